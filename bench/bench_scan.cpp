@@ -175,11 +175,11 @@ int main(int argc, char** argv) {
                  static_cast<unsigned long long>(st.Wakes));
     std::fprintf(
         stderr,
-        "read-ahead: listed %llu  used %llu  waited %llu  refused %llu  dropped %llu  "
-        "peak %llu KiB\n",
+        "read-ahead: listed %llu  used %llu  files looked up %llu  waited %llu  refused %llu  "
+        "dropped %llu  peak %llu KiB\n",
         static_cast<unsigned long long>(ra.Listed), static_cast<unsigned long long>(ra.Used),
-        static_cast<unsigned long long>(ra.Waited), static_cast<unsigned long long>(ra.Refused),
-        static_cast<unsigned long long>(ra.Dropped),
+        static_cast<unsigned long long>(ra.Detailed), static_cast<unsigned long long>(ra.Waited),
+        static_cast<unsigned long long>(ra.Refused), static_cast<unsigned long long>(ra.Dropped),
         static_cast<unsigned long long>(ra.PeakBytes / 1024));
     Config = nullptr;
     Helper = nullptr;

@@ -100,6 +100,7 @@ class TTWFindHandle {
 struct TTWReadAheadStats {
   uint64_t Listed = 0;     // folders listed ahead of the walk
   uint64_t Used = 0;       // of those, handed to the walk
+  uint64_t Detailed = 0;   // files looked up with the folders listed ahead
   uint64_t Waited = 0;     // times the walk waited for a listing under way
   uint64_t Refused = 0;    // listings not used: the folder the walk reached was another one
   uint64_t Dropped = 0;    // listings the walk passed by (skipped folders, a stop, the end)
@@ -116,10 +117,17 @@ struct TTWReadAheadStats {
 // held by listings ahead is bounded.
 class TTWReadAhead {
  public:
+  // The names, as the enumeration shows them, of the files whose details the walk will
+  // ask for. Asked on the read-ahead's threads.
+  using TNameFilter = std::function<bool(const char* Name, size_t Length)>;
+
   virtual ~TTWReadAhead() = default;  // stops and waits for its threads
   // Starts reading ahead below Root, an enumeration the platform started, for one walk;
-  // what an earlier walk left is dropped. False when Root cannot be read ahead.
-  virtual bool Begin(TTWFindHandle& Root) = 0;
+  // what an earlier walk left is dropped. False when Root cannot be read ahead. With
+  // Wanted, the plain files it accepts come with their details filled (HasDetails), as
+  // Details would fill them: on a cold disk their look-ups wait on those threads rather
+  // than on the walk's.
+  virtual bool Begin(TTWFindHandle& Root, TNameFilter Wanted) = 0;
   // Ends the walk: everything read ahead is dropped, nothing more is listed.
   virtual void End() = 0;
   virtual TTWReadAheadStats Stats() const = 0;

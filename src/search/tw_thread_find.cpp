@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <new>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -441,13 +440,23 @@ void TTWThreadFind::WalkFrom(std::unique_ptr<TTWFindHandle> Start, const std::st
     FReadAheadMade = true;
     FReadAhead = Platform().CreateReadAhead([this] { return Terminated(); });
   }
+  // Every file of a drive meets the search masks: tested as one set, each name meets
+  // only the few masks that can match its last byte.
+  std::shared_ptr<const TTWMaskSet> search;
+  if (lazy) search = std::make_shared<const TTWMaskSet>(FSearchMasks, FCfg.Current.FileSearchMasks);
+  // The read-ahead also looks up the files the walk will record, on its own threads: on
+  // a cold disk each look-up is a read the walk would otherwise wait for.
+  TTWReadAhead::TNameFilter wanted;
+  if (search)
+    wanted = [search](const char* Name, size_t Length) { return search->Matches(Name, Length); };
   // Whatever ends the walk, a thrown out-of-memory included, ends its read-ahead.
   struct TReadAheadWalk {
     TTWReadAhead* Pool;
     ~TReadAheadWalk() {
       if (Pool) Pool->End();
     }
-  } readAhead{FReadAhead && FReadAhead->Begin(*Start) ? FReadAhead.get() : nullptr};
+  } readAhead{FReadAhead && FReadAhead->Begin(*Start, std::move(wanted)) ? FReadAhead.get()
+                                                                         : nullptr};
   struct TLevel {
     std::unique_ptr<TTWFindHandle> Handle;
     std::string Folder;  // with a trailing backslash
@@ -457,10 +466,6 @@ void TTWThreadFind::WalkFrom(std::unique_ptr<TTWFindHandle> Start, const std::st
   // how much of the thread's stack the walk takes.
   std::vector<TLevel> stack;
   stack.push_back({std::move(Start), WithBackslash(Folder), false});
-  // Every file of a drive meets the search masks: tested as one set, each name meets
-  // only the few masks that can match its last byte.
-  std::optional<TTWMaskSet> search;
-  if (lazy) search.emplace(FSearchMasks, FCfg.Current.FileSearchMasks);
   TTWFindData d;
   while (!stack.empty()) {
     TLevel& top = stack.back();

@@ -75,6 +75,12 @@ class ReadAheadTest : public ::testing::Test {
         Prefix.AddDir(B);
         if (b % 4 == 1) continue;  // empty
         Prefix.AddFile(B + "\\f" + std::to_string(b) + ".TMP", 100 + b);
+        // Hits the walk must leave out, or record, by their details alone.
+        if (b % 4 == 2) Prefix.AddFile(B + "\\ro" + std::to_string(b) + ".tmp", 2, 0444);
+        if (b % 4 == 3 && Prefix.XattrSupported())
+          Prefix.AddFile(B + "\\sys" + std::to_string(b) + ".bak", 3, 0644, 0x4);
+        if (b % 4 == 0) Prefix.AddFile(B + "\\.hidden" + std::to_string(b) + ".tmp", 4);
+        if (b == 6) Prefix.AddFifo(B + "\\pipe.tmp");
         Prefix.AddFile(B + "\\keep" + std::to_string(b) + ".txt", 1);
         for (int c = 0; c < 3; ++c) Prefix.AddFile(B + "\\c" + std::to_string(c) + "\\x.bak", 7);
       }
@@ -141,6 +147,7 @@ TEST_F(ReadAheadTest, RunsWithAndWithoutReadAheadAreTheSame) {
     EXPECT_EQ(ahead.Entries, plain.Entries) << threads << " threads";
     EXPECT_EQ(ahead.Statuses, plain.Statuses) << threads << " threads";
     EXPECT_GT(ahead.Stats.Used, 0u) << threads << " threads";
+    EXPECT_GT(ahead.Stats.Detailed, 0u) << threads << " threads";
     EXPECT_EQ(ahead.Stats.Refused, 0u);
   }
   EXPECT_TRUE(Prefix.OutsideIntact());
@@ -186,7 +193,7 @@ TEST_F(ReadAheadPoolTest, StopEndsTheListingAtOnceAndTheWalkReadsItself) {
   ASSERT_TRUE(pool);
   auto root = P().FindFirst("C:\\wide\\*.*", true);
   ASSERT_TRUE(root);
-  ASSERT_TRUE(pool->Begin(*root));
+  ASSERT_TRUE(pool->Begin(*root, nullptr));
   ASSERT_TRUE(WaitFor([&] { return pool->Stats().Listed > 0; }));
   stopped = true;
   // What was under way ends; nothing starts after it.
@@ -230,7 +237,7 @@ TEST_F(ReadAheadPoolTest, AFolderSwappedAfterItWasReadAheadIsReadAfresh) {
       SCOPED_TRACE(lazy ? "lazy" : "with details");
       auto root = P().FindFirst(base + "\\*.*", lazy);
       ASSERT_TRUE(root);
-      ASSERT_TRUE(pool->Begin(*root));
+      ASSERT_TRUE(pool->Begin(*root, nullptr));
       ASSERT_TRUE(WaitFor([&] { return pool->Stats().Listed >= 2; }));
       const std::string a = Prefix.HostPath(base + "\\a");
       std::filesystem::rename(a, a + ".old");

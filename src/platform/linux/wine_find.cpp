@@ -32,6 +32,15 @@ struct TEntry {
   uint8_t LinkDir : 2;  // 0 unknown, 1 a link to a directory, 2 a link to something else
   uint8_t Ascii : 1;    // sorting only: the name is ASCII, its key upper-cased in Keys
   uint8_t Mapped : 1;   // the Windows name differs from the Unix one (WinNameOf)
+  uint8_t Ahead : 1;    // its details were read with the listing (TArena::Ahead)
+};
+
+// The details of a plain file, read ahead with its folder's listing.
+struct TAhead {
+  uint32_t Index;  // of the entry, in the sorted listing
+  uint32_t Attributes;
+  uint64_t Size;
+  TTWFileId Id;
 };
 
 // One listing's memory: the getdents buffer, the names and the entries. Reused through
@@ -41,7 +50,13 @@ struct TArena {
   std::vector<char> Names;
   std::vector<char> Keys;  // sorting only: at each ASCII name's offset, its upper case
   std::vector<TEntry> Entries;
+  std::vector<TAhead> Ahead;  // by Index
 };
+
+size_t ArenaBytes(const TArena& A) {
+  return A.Dents.capacity() + A.Names.capacity() + A.Keys.capacity() +
+         A.Entries.capacity() * sizeof(TEntry) + A.Ahead.capacity() * sizeof(TAhead);
+}
 
 struct TPool {
   std::vector<std::unique_ptr<TArena>> Free;
@@ -69,6 +84,7 @@ void GiveArena(std::unique_ptr<TArena> A) {
   A->Names.clear();
   A->Keys.clear();
   A->Entries.clear();
+  A->Ahead.clear();
   GPool.Free.push_back(std::move(A));
 }
 
@@ -92,6 +108,7 @@ class TArenaBin {
     A->Names.clear();
     A->Keys.clear();
     A->Entries.clear();
+    A->Ahead.clear();
     std::lock_guard<std::mutex> G(FLock);
     if (FFree.size() < 256) FFree.push_back(std::move(A));
   }
@@ -175,7 +192,7 @@ class TReadAheadPool final : public TTWReadAhead {
  public:
   TReadAheadPool(std::function<bool()> Stopped, unsigned Threads);
   ~TReadAheadPool() override;
-  bool Begin(TTWFindHandle& Root) override;
+  bool Begin(TTWFindHandle& Root, TNameFilter Wanted) override;
   void End() override;
   TTWReadAheadStats Stats() const override;
 
@@ -229,7 +246,9 @@ class TReadAheadPool final : public TTWReadAhead {
     std::string Name;
     uint64_t Ino = 0;
     uint64_t Session = 0;
-    TFindContext Ctx;  // the walk's, taken under the lock: the next walk may replace it
+    // The walk's, taken under the lock: the next walk may replace them.
+    TFindContext Ctx;
+    std::shared_ptr<const TNameFilter> Wanted;
   };
 
   void Run();
@@ -262,6 +281,7 @@ class TReadAheadPool final : public TTWReadAhead {
   bool FActive = false;
   uint64_t FSession = 0;
   TFindContext FCtx;
+  std::shared_ptr<const TNameFilter> FWanted;
   TKey FCursor;  // the walk's place
   std::map<TKey, TNode> FNodes;
   std::map<TKey, TJob> FJobs;
@@ -326,10 +346,11 @@ class TWineFind : public TTWFindHandle {
         Out(NameOf(E), E.NameLen, E.Ino, static_cast<uint32_t>(I));
     }
   }
-  size_t Bytes() const {
-    return FA->Dents.capacity() + FA->Names.capacity() + FA->Keys.capacity() +
-           FA->Entries.capacity() * sizeof(TEntry);
-  }
+  size_t Bytes() const { return ArenaBytes(*FA); }
+  // Reads the details of the plain files whose shown names Wanted accepts, as Details
+  // would; an entry whose look-up fails or finds anything but a plain file of this file
+  // system is left to Details.
+  void ReadDetails(const TTWReadAhead::TNameFilter& Wanted);
   TListing Release() {
     TListing L;
     L.Dir = std::move(FDir);
@@ -356,8 +377,14 @@ class TWineFind : public TTWFindHandle {
       Out.assign(NameOf(E), E.NameLen);
   }
   void Add(const char* Name, size_t Len, uint8_t Type, uint64_t Ino, bool Mapped = false) {
-    TEntry E{Ino, static_cast<uint32_t>(FA->Names.size()), static_cast<uint16_t>(Len), Type, 0,
-             0,   static_cast<uint8_t>(Mapped ? 1 : 0)};
+    TEntry E{Ino,
+             static_cast<uint32_t>(FA->Names.size()),
+             static_cast<uint16_t>(Len),
+             Type,
+             0,
+             0,
+             static_cast<uint8_t>(Mapped ? 1 : 0),
+             0};
     FA->Names.insert(FA->Names.end(), Name, Name + Len);
     FA->Names.push_back('\0');
     FA->Entries.push_back(E);
@@ -478,6 +505,29 @@ void TWineFind::Sort(size_t From) {
             });
 }
 
+void TWineFind::ReadDetails(const TTWReadAhead::TNameFilter& Wanted) {
+  TTWFindData D;
+  for (size_t I = 0; I < FA->Entries.size(); ++I) {
+    TEntry& E = FA->Entries[I];
+    if (E.Type != DT_REG) continue;
+    if (FStopped && (I & 63) == 0 && (*FStopped)()) return;
+    const char* Name = NameOf(E);
+    if (E.Mapped) {
+      WinName(E, FMappedName);
+      if (!Wanted(FMappedName.data(), FMappedName.size())) continue;
+    } else if (!Wanted(Name, E.NameLen)) {
+      continue;
+    }
+    TStatInfo St;
+    if (!StatAt(FDir.Get(), Name, false, St) || !S_ISREG(St.Mode) || St.Dev != FDirSt.Dev ||
+        St.MountRoot)
+      continue;
+    FillDetails(FDir.Get(), FDirSt.Dev, Name, E.NameLen, St, FCtx.ShowDotFiles, D);
+    FA->Ahead.push_back({static_cast<uint32_t>(I), D.Attributes, D.Size, D.Id});
+    E.Ahead = 1;
+  }
+}
+
 bool TWineFind::Next(TTWFindData& Data) {
   while (FPos < FA->Entries.size()) {
     const size_t Index = FPos++;
@@ -507,7 +557,15 @@ bool TWineFind::Next(TTWFindData& Data) {
     }
     if (Name[0] == '.' && !IsDot(Name, E.NameLen) && !FCtx.ShowDotFiles) A |= FILE_ATTRIBUTE_HIDDEN;
     Data.Attributes = A;
-    if (!FLazy && !Details(Data)) continue;  // vanished between listing and stat
+    if (E.Ahead) {
+      const auto It = std::lower_bound(FA->Ahead.begin(), FA->Ahead.end(), Index,
+                                       [](const TAhead& X, size_t I) { return X.Index < I; });
+      Data.Attributes = It->Attributes;
+      Data.Size = It->Size;
+      Data.Id = It->Id;
+      Data.HasDetails = true;
+    }
+    if (!FLazy && !Data.HasDetails && !Details(Data)) continue;  // vanished since listed
     return true;
   }
   FLast = -1;
@@ -638,7 +696,7 @@ TReadAheadPool::~TReadAheadPool() {
   for (std::thread& T : FThreads) T.join();
 }
 
-bool TReadAheadPool::Begin(TTWFindHandle& Root) {
+bool TReadAheadPool::Begin(TTWFindHandle& Root, TNameFilter Wanted) {
   auto* H = dynamic_cast<TWineFind*>(&Root);
   if (!H) return false;
   std::vector<TSub> Subs;
@@ -655,6 +713,7 @@ bool TReadAheadPool::Begin(TTWFindHandle& Root) {
     Session = ++FSession;
     FActive = true;
     FCtx = H->Ctx();
+    FWanted = Wanted ? std::make_shared<const TNameFilter>(std::move(Wanted)) : nullptr;
     FCursor.clear();
     AddNodeLocked(TKey(), std::move(Dir), H->DirSt(), H->Fs(), std::move(Subs));
     if (GReadAheadEager.load(std::memory_order_relaxed)) EngageLocked();
@@ -853,6 +912,7 @@ bool TReadAheadPool::PickLocked(TWork& W) {
   W.Ino = S.Ino;
   W.Session = FSession;
   W.Ctx = FCtx;
+  W.Wanted = FWanted;
   FJobs[W.Key];  // under way
   FJobCount.store(FJobs.size(), std::memory_order_relaxed);
   return true;
@@ -880,6 +940,7 @@ bool TReadAheadPool::List(const TWork& W, TListing& L, std::vector<TSub>& Subs) 
     FBin->Give(H.Release().A);
     return false;
   }
+  if (W.Wanted) H.ReadDetails(*W.Wanted);
   H.Subfolders([&](const char* Name, size_t Len, uint64_t Ino, uint32_t Index) {
     Subs.push_back({std::string(Name, Len), Ino, Index});
   });
@@ -908,8 +969,7 @@ void TReadAheadPool::Run() {
     try {
       Ok = List(W, L, Subs);
       if (Ok) {
-        Bytes = L.A->Dents.capacity() + L.A->Names.capacity() + L.A->Keys.capacity() +
-                L.A->Entries.capacity() * sizeof(TEntry);
+        Bytes = ArenaBytes(*L.A);
         if (!Subs.empty()) {
           Dir = std::make_shared<TFd>(fcntl(L.Dir.Get(), F_DUPFD_CLOEXEC, 0));
           if (!Dir->Valid()) Subs.clear();
@@ -937,6 +997,7 @@ void TReadAheadPool::Run() {
       }
     } else if (Ok) {
       ++FStats.Listed;
+      FStats.Detailed += L.A->Ahead.size();
       It->second.State = TState::Ready;
       It->second.L = std::move(L);
       It->second.Bytes = Bytes;
