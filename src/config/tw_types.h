@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "config/tw_path.h"
 #include "platform/tw_platform.h"
 
 using TStringList = std::vector<std::string>;
@@ -79,20 +80,22 @@ struct TTWInstalledBrowsers {
 inline constexpr uint8_t TW_KIND_FILE = 0;
 inline constexpr uint8_t TW_KIND_DIRECTORY = 1;
 
-// One found entry. The small fields share one word, so that an entry takes 64 bytes
-// beside its path's text.
+// One found entry. The path is a view into the list's own store and the small fields
+// share one word, so that an entry takes 48 bytes beside its path's text.
 struct TTWRecordFile {
   // The whole size: a 32-bit field would show files of 2 GiB and more with wrong,
   // even negative, sizes.
   int64_t Size = 0;
   // The object the finder saw; deletion refuses to act on anything else.
   TTWFileId Id;
-  std::string Path;  // full Windows path, no trailing backslash
+  TTWPath Path;  // full Windows path, no trailing backslash; set by the list alone
   bool Checked = false;
   bool Deleted = false;
   uint8_t Kind = TW_KIND_FILE;
   uint8_t Group = 0;
 };
+// Smaller still where pointers take 4 bytes.
+static_assert(sizeof(TTWRecordFile) <= 48, "a found entry grew beyond 48 bytes");
 
 class TMask;
 using TTWArrayMasks = std::vector<std::unique_ptr<TMask>>;

@@ -4,9 +4,11 @@
 // messages; the list itself has no lock.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/tw_types.h"
@@ -24,27 +26,44 @@ class TTWFileList {
   static constexpr int GrowBy = 100;
 
   // Appends an entry unless its last path component is a file exception; the entry is
-  // ticked only when the review dialog is off. Returns whether it was appended.
-  bool Add(const std::string& Path, int64_t Size, uint8_t Kind, uint8_t Group,
+  // ticked only when the review dialog is off. Returns whether it was appended. The list
+  // keeps its own copy of Path.
+  bool Add(std::string_view Path, int64_t Size, uint8_t Kind, uint8_t Group,
            const TTWFileId& Id = {});
   // Looks Path itself up (links not followed) and adds it as a file with the size and
   // identity found; nothing when it is not there.
   void AddFile(const std::string& Path, uint8_t Group);
   // False when the text after the last backslash or colon matches a file exception.
-  bool Accepts(const std::string& Path) const;
+  bool Accepts(std::string_view Path) const;
 
-  int Count() const { return static_cast<int>(FItems.size()); }
+  int Count() const { return FCount; }
   // Allocated length in blocks of GrowBy: always a multiple of it and at least Count.
   int Capacity() const { return FCapacity; }
-  // Index 0 .. Count - 1; anything else raises the assertion failure.
+  // Index 0 .. Count - 1; anything else raises the assertion failure. An entry and the
+  // text of its Path stay where they are for the list's whole life.
   TTWRecordFile& Items(int Index);
   const TTWRecordFile& Items(int Index) const;
 
  private:
+  // 1024 entries (48 KiB) to a block: a large run wastes at most one part-filled block,
+  // a small one little more than its entries.
+  static constexpr int kBlockShift = 10;
+  static constexpr int kBlockEntries = 1 << kBlockShift;
+  // Path texts are packed into blocks of this size; a text above a quarter of it gets a
+  // block of its own, so that a long one never strands much of a shared block.
+  static constexpr size_t kTextBlock = size_t{64} * 1024;
+
+  // Copies Text with its NUL into the store.
+  TTWPath Keep(std::string_view Text);
+
   const TTWRecordConfig& FSettings;
   TTWArrayMasks FFileExceptions;
   // In fixed blocks, not one array: a run of many entries neither leaves up to half an
   // array unused nor copies every entry when it grows, and entries never move.
-  std::deque<TTWRecordFile> FItems;
+  std::vector<std::unique_ptr<TTWRecordFile[]>> FBlocks;
+  std::vector<std::unique_ptr<char[]>> FTexts;
+  char* FTextNext = nullptr;  // free part of the last shared text block
+  size_t FTextLeft = 0;
+  int FCount = 0;
   int FCapacity = 0;
 };

@@ -37,7 +37,7 @@ class FileModelTest : public QObject {
     });
     QCOMPARE(M.index(0, Name).data().toString(), QStringLiteral("C:\\a"));
     QCOMPARE(Kept.row(), 1);
-    QCOMPARE(M.Entry(Kept.row()).Path, std::string("C:\\b"));
+    QCOMPARE(M.Entry(Kept.row()).Path.str(), std::string("C:\\b"));
     const int Size = select ? 4 : 3;
     M.Sort(Size, [&](const TTWListRow& A, const TTWListRow& B) {
       return Helper->CompareItems(A, B, Size, TW_COLUMN_NUMBER, true);

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include "config/tw_types.h"
 #include "platform/tw_assert.h"
@@ -37,6 +41,132 @@ TEST(FileList, GrowsInBlocksOfAHundredAndKeepsOrder) {
     EXPECT_EQ(list.Items(i).Path, "C:\\f" + std::to_string(i));
     EXPECT_EQ(list.Items(i).Size, i);
   }
+}
+
+// A path of Length characters whose text depends on Seed, so that two entries that got
+// each other's text would show.
+std::string PathOf(size_t Length, int Seed) {
+  std::string p = "C:\\";
+  for (size_t i = 0; p.size() < Length; ++i)
+    p += static_cast<char>('a' + (static_cast<size_t>(Seed) * 7 + i) % 26);
+  p.resize(Length);
+  return p;
+}
+
+TEST(FileList, PathsOfEveryLengthReadBackExactly) {
+  const TTWRecordConfig s = Settings({});
+  TTWFileList list(s);
+  // Around the short-string limit, around the text block's share for one path (a
+  // quarter of 64 KiB, with the NUL), a whole block and beyond it.
+  const size_t lengths[] = {1,     2,     15,    16,    17,    100,   4095,  16382,
+                            16383, 16384, 16385, 65535, 65536, 65537, 200000};
+  std::vector<std::string> expected;
+  for (int round = 0; round < 3; ++round) {
+    for (size_t length : lengths) {
+      // Short ones in between fill the shared blocks, so that some texts land at a
+      // block's end and the next shared one starts a new block.
+      for (int i = 0; i < 40; ++i) expected.push_back(PathOf(97 + i, round + i));
+      expected.push_back(PathOf(length, round));
+    }
+  }
+  for (const std::string& p : expected) ASSERT_TRUE(list.Add(p, 1, TW_KIND_FILE, 0));
+  ASSERT_EQ(list.Count(), static_cast<int>(expected.size()));
+  for (int i = 0; i < list.Count(); ++i) {
+    const TTWPath& path = list.Items(i).Path;
+    const std::string& want = expected[static_cast<size_t>(i)];
+    ASSERT_EQ(path.size(), want.size()) << "entry " << i;
+    ASSERT_TRUE(path == want) << "entry " << i << " of " << want.size() << " characters";
+    ASSERT_EQ(std::strlen(path.c_str()), want.size()) << "entry " << i;  // NUL-terminated
+  }
+}
+
+TEST(FileList, EntriesAndTheirPathsNeverMove) {
+  const TTWRecordConfig s = Settings({});
+  TTWFileList list(s);
+  // Enough entries for several record blocks and text blocks, with now and then a path
+  // that needs a text block of its own.
+  const int n = 5000;
+  std::vector<const TTWRecordFile*> entries;
+  std::vector<const char*> texts;
+  for (int i = 0; i < n; ++i) {
+    const size_t length = i % 997 == 0 ? 70000 : 3 + static_cast<size_t>(i % 300);
+    ASSERT_TRUE(list.Add(PathOf(length, i), i, TW_KIND_FILE, static_cast<uint8_t>(i % 40)));
+    entries.push_back(&list.Items(i));
+    texts.push_back(list.Items(i).Path.c_str());
+    // Capacity still comes in blocks of a hundred, whatever the storage does.
+    ASSERT_EQ(list.Capacity(), (list.Count() + 99) / 100 * 100) << "after " << list.Count();
+    if (i == 10) list.Items(3).Checked = true;  // a change made while the list grows
+  }
+  for (int i = 0; i < n; ++i) {
+    const TTWRecordFile& e = list.Items(i);
+    ASSERT_EQ(&e, entries[static_cast<size_t>(i)]) << "entry " << i;
+    ASSERT_EQ(e.Path.c_str(), texts[static_cast<size_t>(i)]) << "entry " << i;
+    const size_t length = i % 997 == 0 ? 70000 : 3 + static_cast<size_t>(i % 300);
+    ASSERT_TRUE(e.Path == PathOf(length, i)) << "entry " << i;
+    ASSERT_EQ(e.Size, i);
+    ASSERT_EQ(e.Group, i % 40);
+  }
+  EXPECT_TRUE(list.Items(3).Checked);
+}
+
+// Only the list makes a path or puts one into an entry: a path made from a caller's
+// string would dangle once the string is gone.
+static_assert(!std::is_constructible_v<TTWPath, std::string>);
+static_assert(!std::is_constructible_v<TTWPath, const char*>);
+static_assert(!std::is_assignable_v<TTWPath&, const TTWPath&>);
+static_assert(std::is_copy_constructible_v<TTWPath>);
+
+TEST(FilePath, DefaultIsTheEmptyText) {
+  const TTWPath p;
+  EXPECT_TRUE(p.empty());
+  EXPECT_EQ(p.size(), 0u);
+  ASSERT_NE(p.c_str(), nullptr);
+  EXPECT_STREQ(p.c_str(), "");
+  EXPECT_TRUE(p == "");
+  EXPECT_TRUE(p == std::string());
+  EXPECT_TRUE(p < "a");
+}
+
+TEST(FilePath, ComparesAndConvertsLikeItsText) {
+  const TTWRecordConfig s = Settings({});
+  TTWFileList list(s);
+  list.Add("C:\\b", 0, 0, 0);
+  list.Add("C:\\b", 0, 0, 0);
+  const TTWPath& p = list.Items(0).Path;
+  struct Case {
+    const char* Other;
+    int Order;  // of p against Other
+  } cases[] = {
+      {"C:\\b", 0}, {"C:\\a", 1}, {"C:\\c", -1}, {"C:\\b\\x", -1}, {"C:", 1}, {"", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Other);
+    const std::string str = c.Other;
+    const std::string_view view = c.Other;
+    EXPECT_EQ(p == c.Other, c.Order == 0);
+    EXPECT_EQ(p == str, c.Order == 0);
+    EXPECT_EQ(p == view, c.Order == 0);
+    EXPECT_EQ(c.Other == p, c.Order == 0);
+    EXPECT_EQ(str == p, c.Order == 0);
+    EXPECT_EQ(p != str, c.Order != 0);
+    EXPECT_EQ(p < c.Other, c.Order < 0);
+    EXPECT_EQ(p < str, c.Order < 0);
+    EXPECT_EQ(p < view, c.Order < 0);
+    EXPECT_EQ(str<p, c.Order> 0);
+    EXPECT_EQ(p > view, c.Order > 0);
+  }
+  // Against another entry's path: the texts count, not where they are kept.
+  const TTWPath& q = list.Items(1).Path;
+  EXPECT_NE(p.c_str(), q.c_str());
+  EXPECT_TRUE(p == q);
+  EXPECT_FALSE(p < q);
+
+  const std::string& asString = p;  // what readers that want a std::string do
+  EXPECT_EQ(asString, "C:\\b");
+  const std::string_view asView = p;
+  EXPECT_EQ(asView.data(), p.c_str());
+  EXPECT_EQ(p.str(), "C:\\b");
+  EXPECT_EQ(testing::PrintToString(p), "C:\\b");
 }
 
 TEST(FileList, RecordsEveryField) {

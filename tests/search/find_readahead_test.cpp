@@ -124,8 +124,8 @@ class ReadAheadTest : public ::testing::Test {
     receiver.RunUntil([&] { return finished; });
     for (int i = 0; i < list.Count(); ++i) {
       const TTWRecordFile& e = list.Items(i);
-      run.Entries.push_back(e.Path + " " + std::to_string(e.Kind) + " " + std::to_string(e.Group) +
-                            " " + std::to_string(e.Size));
+      run.Entries.push_back(e.Path.str() + " " + std::to_string(e.Kind) + " " +
+                            std::to_string(e.Group) + " " + std::to_string(e.Size));
     }
     run.Stats = find.ReadAheadStats();
     return run;
