@@ -2,7 +2,7 @@
 // and fd.
 //
 //   bench_scan --root R [--status=sync|none] [--no-spin] [--readahead=N] [--readahead-eager]
-//              [--print] [--memory]
+//              [--burst=N] [--print] [--memory]
 //
 // A temporary prefix maps drive C: to R; the settings are the defaults with only drive C
 // ticked and every step but the mask search switched off, so the real finder thread runs
@@ -14,7 +14,9 @@
 // turns spinning off.
 // --readahead=N runs the folder read-ahead with N threads (0: none; by default as the
 // product decides; --readahead-eager from the start of the walk, however fast the
-// listings). --print writes "size<TAB>path" per hit, with R in place of "C:" and
+// listings). --burst=N lists N folders ahead of the status texts the walk sends (by
+// default as the product does; 1: each text as soon as the walk reaches its folder).
+// --print writes "size<TAB>path" per hit, with R in place of "C:" and
 // "/" separators. --memory prints the heap the found list takes per entry against its
 // path's length, and the peak resident size. Read-ahead and hand-off counters go to stderr.
 #include <malloc.h>
@@ -56,7 +58,7 @@ class TInlineFind : public TTWThreadFind {
 int Usage() {
   std::fprintf(stderr,
                "usage: bench_scan --root R [--status=sync|none] [--no-spin] [--readahead=N] "
-               "[--readahead-eager] [--print] [--memory]\n");
+               "[--readahead-eager] [--burst=N] [--print] [--memory]\n");
   return 2;
 }
 
@@ -79,6 +81,8 @@ int main(int argc, char** argv) {
       spin = false;
     else if (a == "--readahead-eager")
       twl::GReadAheadEager.store(true);
+    else if (a.rfind("--burst=", 0) == 0)
+      TTWThreadFind::BurstFolders.store(static_cast<size_t>(std::atol(a.c_str() + 8)));
     else if (a.rfind("--readahead=", 0) == 0)
       twl::GReadAheadThreads.store(std::atoi(a.c_str() + 12));
     else

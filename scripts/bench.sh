@@ -157,6 +157,7 @@ walk_tree() {
     -n product "$B/bench_scan --root $root --status=none" \
     -n product-sync "$B/bench_scan --root $root --status=sync" \
     -n product-sync-nospin "$B/bench_scan --root $root --status=sync --no-spin" \
+    -n product-sync-burst1 "$B/bench_scan --root $root --status=sync --burst=1" \
     -n product-sync-noahead "$B/bench_scan --root $root --status=sync --readahead=0" \
     -n find-C "env LC_ALL=C find $root -type f \\( ${q[*]} \\) -printf '%s\\t%p\\n'" \
     -n fd-j1 "fdfind -j1 -u -t f -i '$regex' $root" \
@@ -174,6 +175,9 @@ print("        product-sync/floor %.2f  product-sync/find-C %.2f  product-sync/f
       "  product-sync/product %.2f" % (s / med["floor"], s / med["find-C"], s / med["fd-j1"], s / p))
 n = med["product-sync-nospin"]
 print("        without spinning: product-sync-nospin/product %.2f  /find-C %.2f" % (n / p, n / med["find-C"]))
+b = res["product-sync-burst1"]
+print("        each status at once (--burst=1): /floor %.2f, cpu/wall %.2f"
+      % (med["product-sync-burst1"] / med["floor"], (b["user"] + b["system"]) / b["mean"]))
 a = med["product-sync-noahead"]
 print("        without read-ahead: product-sync-noahead/floor %.2f  product-sync/product-sync-noahead %.2f"
       % (a / med["floor"], s / a))
@@ -298,6 +302,7 @@ cold_tree() {
     -n product "$B/bench_scan --root $root --status=none" \
     -n product-sync "$B/bench_scan --root $root --status=sync" \
     -n product-sync-noahead "$B/bench_scan --root $root --status=sync --readahead=0" \
+    -n product-sync-burst1 "$B/bench_scan --root $root --status=sync --burst=1" \
     -n fd-j1 "fdfind -j1 -u -t f -i '$regex' $root" \
     -n fd "fdfind -u -t f -i '$regex' $root" >"$out/walk-cold.log"
   python3 - "$json" <<'EOF'
@@ -309,6 +314,10 @@ s = med["product-sync"]
 print("ratios: product-sync/fd %.2f (target <= 1.00)  product-sync/floor %.2f (target < 1.00)"
       "  product-sync/fd-j1 %.2f  product-sync/product-sync-noahead %.2f"
       % (s / med["fd"], s / med["floor"], s / med["fd-j1"], s / med["product-sync-noahead"]))
+ps = res["product-sync"]
+print("        CPU of product-sync (user+sys)/wall %.2f (target <= 1.50); each status at once"
+      " (--burst=1): product-sync-burst1/product-sync %.2f"
+      % ((ps["user"] + ps["system"]) / ps["mean"], med["product-sync-burst1"] / s))
 EOF
   sync
   echo 3 >/proc/sys/vm/drop_caches

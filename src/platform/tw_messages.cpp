@@ -143,6 +143,8 @@ TTWLResult TTWMessageReceiver::SendMessage(uint32_t Msg, TTWWParam WParam, TTWLP
   if (OnOwnerThread()) return FHandler ? FHandler(Msg, WParam, LParam) : 0;
 
   std::lock_guard<std::mutex> sending(FSendLock);
+  if (FSenderBusy.load(std::memory_order_relaxed))
+    FSenderBusy.store(false, std::memory_order_relaxed);
   const int cpu = CurrentCpu();
   if (FSenderCpu.load(std::memory_order_relaxed) != cpu)
     FSenderCpu.store(cpu, std::memory_order_relaxed);
@@ -166,6 +168,10 @@ TTWLResult TTWMessageReceiver::SendMessage(uint32_t Msg, TTWWParam WParam, TTWLP
   }
   // The slot stays Done: a store of Empty would only move its line once more.
   return FSlotResult;
+}
+
+void TTWMessageReceiver::SenderWillBeBusy() {
+  FSenderBusy.store(true, std::memory_order_relaxed);
 }
 
 void TTWMessageReceiver::PostMessage(uint32_t Msg, TTWWParam WParam, TTWLParam LParam) {
@@ -231,13 +237,17 @@ bool TTWMessageReceiver::HandleOnePosted() {
 bool TTWMessageReceiver::WaitMessage(std::chrono::microseconds Timeout) {
   if (HasWork()) return true;
   const TClock::time_point deadline = TClock::now() + Timeout;
-  // Spin only while a worker is sending: its next message is likely to come soon.
-  const int cpu = FSpinAllowed.load(std::memory_order_relaxed) && FSenderActive ? CurrentCpu() : -2;
+  // Spin only while a worker is sending: its next message is likely to come soon,
+  // unless it said that it will be busy.
+  auto busy = [this] { return FSenderBusy.load(std::memory_order_relaxed); };
+  const int cpu =
+      FSpinAllowed.load(std::memory_order_relaxed) && FSenderActive && !busy() ? CurrentCpu() : -2;
   if (cpu != -2 && (cpu < 0 || cpu != FSenderCpu.load(std::memory_order_relaxed))) {
     const int64_t budget = std::min<int64_t>(
         FReceiverSpinNs, std::chrono::duration_cast<std::chrono::nanoseconds>(Timeout).count());
-    const bool arrived = SpinFor(budget, [this] { return HasWork(); });
-    if (budget == FReceiverSpinNs)
+    const bool ended = SpinFor(budget, [&] { return HasWork() || busy(); });
+    const bool arrived = ended && HasWork();
+    if (budget == FReceiverSpinNs && (arrived || !ended))
       FReceiverSpinNs = arrived ? std::min(kReceiverMaxSpinNs, FReceiverSpinNs * 2)
                                 : std::max(kReceiverMinSpinNs, FReceiverSpinNs / 2);
     if (arrived) return true;

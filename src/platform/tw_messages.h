@@ -62,6 +62,9 @@ class TTWMessageReceiver {
   TTWLResult SendMessage(uint32_t Msg, TTWWParam WParam, TTWLParam LParam);
   // Queues the message and returns at once.
   void PostMessage(uint32_t Msg, TTWWParam WParam, TTWLParam LParam);
+  // The sending thread says that it will be busy for a while before it sends again: the
+  // receiver does not spin waiting for it, until its next send.
+  void SenderWillBeBusy();
 
   // --- The receiver's thread
   // Waits until a message is pending or Timeout has passed; true when one is pending.
@@ -105,6 +108,7 @@ class TTWMessageReceiver {
   TTWLParam FSlotLParam = 0;
   TTWLResult FSlotResult = 0;
   std::atomic<int> FSenderCpu{-1};  // where the last sender ran
+  std::atomic<bool> FSenderBusy{false};
 
   // Senders only: the lock they queue on, and the adaptive spin budget in nanoseconds,
   // halved after a spin that ended in sleep, doubled after one that succeeded; at 0 a

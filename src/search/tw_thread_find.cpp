@@ -1,7 +1,9 @@
 #include "search/tw_thread_find.h"
 
 #include <algorithm>
+#include <chrono>
 #include <new>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -41,6 +43,28 @@ constexpr uint8_t kGroupSystemLog = 20;
 // depth do not exist in practice, and a tree that changes underneath the walk cannot
 // make it run away.
 constexpr size_t kMaxDepth = 256;
+
+// A walk reads ahead of what it reports: it lists up to BurstFolders folders, records
+// what it would do, then does it, so that the window is asked for the status texts in
+// bursts and need not wait awake for each one. The bounds keep the window's status
+// current and the memory held small.
+constexpr size_t kBurstSteps = 16384;
+constexpr size_t kBurstText = size_t{1} << 20;
+constexpr auto kBurstTime = std::chrono::milliseconds(25);
+
+// One step of a walk, recorded ahead: an entry fetched in the current folder (with what
+// it adds to the list and whether it is shown as the status), the walk entering the
+// folder of the entry just fetched, or leaving the current folder.
+struct TWalkStep {
+  enum : uint8_t { Fetched, Entered, Left } What = Fetched;
+  bool Record = false;
+  bool Status = false;
+  uint8_t Kind = TW_KIND_FILE;
+  uint32_t Text = 0;  // offset of the path, NUL-terminated, in the burst's texts
+  uint32_t Length = 0;
+  int64_t Size = 0;
+  TTWFileId Id;
+};
 
 // A profiles.ini is written by whoever can write the roaming folder; real ones list a
 // handful of profiles.
@@ -159,6 +183,8 @@ bool SplitFullPath(const std::string& Path, char& Letter, std::vector<std::strin
 
 }  // namespace
 
+std::atomic<size_t> TTWThreadFind::BurstFolders{256};
+
 const char* SkipReasonId(TTWSkipReason Reason) {
   switch (Reason) {
     case TTWSkipReason::NotFullPath:
@@ -247,7 +273,7 @@ void TTWThreadFind::Execute() {
   }
   // The read-ahead's threads are gone before the run says it is over.
   EndReadAhead();
-  if (Terminated()) ShowStatus(std::string());
+  if (Terminated()) ShowStatus("");
   if (FTarget) FTarget->PostMessage(WM_FINDFINISHED, 0, 0);
 }
 
@@ -257,8 +283,8 @@ void TTWThreadFind::EndReadAhead() {
   FReadAhead.reset();
 }
 
-void TTWThreadFind::ShowStatus(const std::string& Text) {
-  if (FTarget) FTarget->SendMessage(WM_SHOWSTATUS, 0, reinterpret_cast<TTWLParam>(Text.c_str()));
+void TTWThreadFind::ShowStatus(const char* Text) {
+  if (FTarget) FTarget->SendMessage(WM_SHOWSTATUS, 0, reinterpret_cast<TTWLParam>(Text));
 }
 
 bool TTWThreadFind::IsDirectoryException(const std::string& Name) const {
@@ -466,44 +492,137 @@ void TTWThreadFind::WalkFrom(std::unique_ptr<TTWFindHandle> Start, const std::st
   // how much of the thread's stack the walk takes.
   std::vector<TLevel> stack;
   stack.push_back({std::move(Start), WithBackslash(Folder), false});
+
+  // The walk reads a burst of steps ahead, then does them. Reading ahead changes nothing
+  // anyone sees: the list and the status texts come in the same order, and the checks
+  // for a stop are made at the same points, as the steps are done.
+  std::vector<TWalkStep> steps;
+  std::string texts;
+  auto text = [&](TWalkStep& Step, const std::string& Head, const std::string& Name) {
+    Step.Text = static_cast<uint32_t>(texts.size());
+    Step.Length = static_cast<uint32_t>(Head.size() + Name.size());
+    texts += Head;
+    texts += Name;
+    texts += '\0';
+  };
+  // An entry that comes to nothing needs a step only as the first of its folder, after
+  // which a stop is heeded; a stop at a later one would end the walk just as it does at
+  // the folder's next step, or its parent's.
+  bool first = false;
+  auto nothing = [&] {
+    if (!first) steps.pop_back();
+  };
   TTWFindData d;
-  while (!stack.empty()) {
-    TLevel& top = stack.back();
-    // Each folder handles its first entry even after a stop was requested; later
-    // entries only while none is.
-    bool got = top.Handle->Next(d);
-    if (got && top.Started && Terminated()) got = false;
-    top.Started = true;
-    if (!got) {
-      stack.pop_back();
-      continue;
-    }
-    if (IsDots(d.Name)) continue;
-    if (IsDirectory(d)) {
-      if (IsDirectoryException(d.Name)) continue;
-      if (IsLinkedDirectory(d)) {
-        // A link to a folder goes as the link it is, never entered; a mount point stays.
-        if (RecordTree && d.ReparseTag == IO_REPARSE_TAG_SYMLINK)
-          FFileList->Add(top.Folder + d.Name, static_cast<int64_t>(d.Size), TW_KIND_FILE, Group,
-                         d.Id);
+  const size_t burst = std::max<size_t>(1, BurstFolders.load(std::memory_order_relaxed));
+  auto readAheadBurst = [&] {
+    size_t folders = 0;
+    const auto began = std::chrono::steady_clock::now();
+    for (unsigned turn = 0; !stack.empty(); ++turn) {
+      if (turn > 0 &&
+          (folders >= burst || steps.size() >= kBurstSteps || texts.size() >= kBurstText ||
+           ((turn & 15) == 0 && std::chrono::steady_clock::now() - began >= kBurstTime)))
+        break;
+      TLevel& top = stack.back();
+      // Each folder handles its first entry even after a stop was requested; later
+      // entries only while none is.
+      bool got = top.Handle->Next(d);
+      if (got && top.Started && Terminated()) got = false;
+      first = !top.Started;
+      top.Started = true;
+      if (!got) {
+        stack.pop_back();
+        steps.emplace_back().What = TWalkStep::Left;
         continue;
       }
-      const std::string path = top.Folder + d.Name;
-      if (RecordTree)
-        FFileList->Add(path, static_cast<int64_t>(d.Size), TW_KIND_DIRECTORY, Group, d.Id);
-      ShowStatus(path);
-      if (stack.size() >= kMaxDepth) continue;
-      std::unique_ptr<TTWFindHandle> child = top.Handle->FindFirstIn(d, "*.*", lazy);
-      if (child) stack.push_back({std::move(child), path + '\\', false});  // top is stale now
-      continue;
+      TWalkStep& step = steps.emplace_back();
+      if (IsDots(d.Name)) {
+        nothing();
+        continue;
+      }
+      if (IsDirectory(d)) {
+        if (IsDirectoryException(d.Name)) {
+          nothing();
+          continue;
+        }
+        if (IsLinkedDirectory(d)) {
+          // A link to a folder goes as the link it is, never entered; a mount point stays.
+          if (RecordTree && d.ReparseTag == IO_REPARSE_TAG_SYMLINK) {
+            step.Record = true;
+            step.Size = static_cast<int64_t>(d.Size);
+            step.Id = d.Id;
+            text(step, top.Folder, d.Name);
+          } else {
+            nothing();
+          }
+          continue;
+        }
+        step.Record = RecordTree;
+        step.Status = true;
+        step.Kind = TW_KIND_DIRECTORY;
+        step.Size = static_cast<int64_t>(d.Size);
+        step.Id = d.Id;
+        text(step, top.Folder, d.Name);
+        ++folders;
+        if (stack.size() >= kMaxDepth) continue;
+        std::unique_ptr<TTWFindHandle> child = top.Handle->FindFirstIn(d, "*.*", lazy);
+        if (!child) continue;
+        std::string path = top.Folder + d.Name + '\\';
+        stack.push_back({std::move(child), std::move(path), false});  // top is stale now
+        steps.emplace_back().What = TWalkStep::Entered;
+        continue;
+      }
+      // A file, or a link that does not lead to a directory: recorded as itself.
+      if ((lazy && (!search->Matches(d.Name) || (!d.HasDetails && !top.Handle->Details(d)))) ||
+          IsProtectedFile(d)) {
+        nothing();
+        continue;
+      }
+      step.Record = true;
+      step.Size = static_cast<int64_t>(d.Size);
+      step.Id = d.Id;
+      text(step, top.Folder, d.Name);
     }
-    // A file, or a link that does not lead to a directory: recorded as itself.
-    if (lazy) {
-      if (!search->Matches(d.Name)) continue;
-      if (!d.HasDetails && !top.Handle->Details(d)) continue;
+  };
+  // Which of the folders being walked have handled an entry, as the steps are done.
+  std::vector<bool> started{false};
+  // Does the steps read ahead; false when a stop ended the walk.
+  auto doSteps = [&] {
+    bool shown = false;
+    for (const TWalkStep& step : steps) {
+      if (step.What == TWalkStep::Entered) {
+        started.push_back(false);
+        continue;
+      }
+      if (step.What == TWalkStep::Left) {
+        started.pop_back();
+        continue;
+      }
+      // Every folder on the way down is past its first entry: a stop now ends the walk.
+      if (started.back() && Terminated()) return false;
+      started.back() = true;
+      const char* path = texts.data() + step.Text;
+      if (step.Record)
+        FFileList->Add(std::string_view(path, step.Length), step.Size, step.Kind, Group, step.Id);
+      if (step.Status) {
+        ShowStatus(path);
+        shown = true;
+      }
     }
-    if (IsProtectedFile(d)) continue;
-    FFileList->Add(top.Folder + d.Name, static_cast<int64_t>(d.Size), TW_KIND_FILE, Group, d.Id);
+    // The next status is a burst away: the window need not wait awake for it.
+    if (shown && FTarget) FTarget->SenderWillBeBusy();
+    steps.clear();
+    texts.clear();
+    return true;
+  };
+  while (!stack.empty()) {
+    try {
+      readAheadBurst();
+    } catch (...) {
+      // What was found before the failure stays found.
+      doSteps();
+      throw;
+    }
+    if (!doSteps()) return;
   }
 }
 

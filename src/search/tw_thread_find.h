@@ -4,6 +4,7 @@
 // WM_FINDFINISHED as its last act.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -91,6 +92,10 @@ class TTWThreadFind : public TThread {
   // Read it after WM_FINDFINISHED.
   const TTWReadAheadStats& ReadAheadStats() const { return FReadAheadStats; }
 
+  // Test and benchmark seam: how many folders a walk lists ahead of the status texts it
+  // sends (1: each folder's text as soon as the walk reaches it).
+  static std::atomic<size_t> BurstFolders;
+
  protected:
   void Execute() override;
 
@@ -109,7 +114,7 @@ class TTWThreadFind : public TThread {
   // The walk of AddTree (RecordTree) and SearchDrive, from an enumeration of Folder.
   void WalkFrom(std::unique_ptr<TTWFindHandle> Start, const std::string& Folder, bool RecordTree,
                 uint8_t Group);
-  void ShowStatus(const std::string& Text);
+  void ShowStatus(const char* Text);
   bool IsDirectoryException(const std::string& Name) const;
 
   // A folder collected whole: AddTree after UseLocation agrees.

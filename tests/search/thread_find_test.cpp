@@ -111,6 +111,100 @@ TEST_F(FindDrivesTest, CancelStopsTheWalkSendsAnEmptyStatusAndStillFinishes) {
   EXPECT_EQ(Messages.back(), WM_FINDFINISHED);
 }
 
+// The walk lists folders ahead of the status texts it sends and sends them in bursts.
+// Wherever a stop comes, the run is that of a walk that sends each folder's text as soon
+// as it reaches the folder.
+TEST_F(FindDrivesTest, AStopAtAnyStatusGivesTheSameRunWhateverTheBurst) {
+  struct TBurst {
+    explicit TBurst(size_t N) : Old(TTWThreadFind::BurstFolders.exchange(N)) {}
+    ~TBurst() { TTWThreadFind::BurstFolders.store(Old); }
+    size_t Old;
+  };
+  // Folders whose first entry is a file that is no hit (b0), a folder (b1: a stop then
+  // goes on down the chain of first entries) or a hit (b2); empty folders; an exception;
+  // a second drive; and a tree collected whole.
+  for (int a = 0; a < 3; ++a) {
+    const std::string A = "C:\\a" + std::to_string(a);
+    for (int b = 0; b < 3; ++b) {
+      const std::string B = A + "\\b" + std::to_string(b);
+      const std::string N = std::to_string(b);
+      if (b == 0) Fs.AddFile(B + "\\keep.txt");
+      if (b != 2) Fs.AddFile(B + "\\c\\d\\deep" + N + ".tmp");
+      Fs.AddFile(B + "\\x" + N + ".tmp");
+      if (b == 2) Fs.AddFile(B + "\\c\\d\\deep" + N + ".tmp");
+      Fs.AddDir(B + "\\empty");
+    }
+    Fs.AddFile(A + "\\y.bak");
+    Fs.AddFile(A + "\\winsxs\\no.tmp");
+  }
+  Fs.AddFile("D:\\first\\inner\\d.tmp");
+  Fs.AddFile("D:\\second\\e.tmp");
+  Fs.AddFile("C:\\windows\\system32\\WBEM\\Logs\\sub\\inner.log");
+  Fs.AddFile("C:\\windows\\system32\\WBEM\\Logs\\top.log");
+  Cfg.Current.Drives.Entries = {{1, 'C'}, {1, 'D'}};
+  Cfg.Current.AdditionalOptions.SystemLog = 1;
+
+  using TResult = std::pair<TTexts, TTexts>;
+  auto runStoppedAt = [&](size_t Burst, size_t Stop) {
+    TBurst burst(Burst);
+    size_t seen = 0;
+    Run([&](TTWThreadFind& T, const std::string&) {
+      if (++seen == Stop) T.Terminate();
+    });
+    return TResult(Statuses, Paths());
+  };
+  const TResult whole = runStoppedAt(1, 0);
+  ASSERT_GT(whole.first.size(), 40u);
+  EXPECT_EQ(runStoppedAt(256, 0), whole);
+  // A stop at a folder's text: the folder still handles its first entry, and nothing after.
+  auto after = [&](const std::string& Status) {
+    const size_t at = static_cast<size_t>(
+        std::find(whole.first.begin(), whole.first.end(), Status) - whole.first.begin());
+    return runStoppedAt(256, at + 1);
+  };
+  const std::string B = "C:\\a1\\b";
+  auto has = [](const TTexts& Texts, const std::string& Text) {
+    return std::find(Texts.begin(), Texts.end(), Text) != Texts.end();
+  };
+  const TResult b0 = after(B + "0");
+  EXPECT_FALSE(has(b0.second, B + "0\\x0.tmp"));
+  EXPECT_FALSE(has(b0.first, B + "0\\c"));
+  EXPECT_EQ(after(B + "1").first, (TTexts{"C:\\a0",
+                                          "C:\\a0\\b0",
+                                          "C:\\a0\\b0\\c",
+                                          "C:\\a0\\b0\\c\\d",
+                                          "C:\\a0\\b0\\empty",
+                                          "C:\\a0\\b1",
+                                          "C:\\a0\\b1\\c",
+                                          "C:\\a0\\b1\\c\\d",
+                                          "C:\\a0\\b1\\empty",
+                                          "C:\\a0\\b2",
+                                          "C:\\a0\\b2\\c",
+                                          "C:\\a0\\b2\\c\\d",
+                                          "C:\\a0\\b2\\empty",
+                                          "C:\\a1",
+                                          "C:\\a1\\b0",
+                                          "C:\\a1\\b0\\c",
+                                          "C:\\a1\\b0\\c\\d",
+                                          "C:\\a1\\b0\\empty",
+                                          B + "1",
+                                          B + "1\\c",
+                                          B + "1\\c\\d",
+                                          "D:\\first",
+                                          "D:\\first\\inner",
+                                          ""}));
+  EXPECT_TRUE(has(after(B + "1").second, B + "1\\c\\d\\deep1.tmp"));
+  const TResult b2 = after(B + "2");
+  EXPECT_TRUE(has(b2.second, B + "2\\x2.tmp"));
+  EXPECT_FALSE(has(b2.first, B + "2\\c"));
+  for (size_t stop = 1; stop <= whole.first.size(); ++stop) {
+    const TResult plain = runStoppedAt(1, stop);
+    EXPECT_EQ(plain.first.back(), "") << stop;  // a stopped run ends with the empty text
+    for (size_t burst : {2, 7, 256})
+      EXPECT_EQ(runStoppedAt(burst, stop), plain) << stop << " " << burst;
+  }
+}
+
 class FindTreeTest : public FindFixture {
  protected:
   FindTreeTest() { Cfg.Current.AdditionalOptions.SystemLog = 1; }
