@@ -51,6 +51,9 @@ constexpr size_t kMaxDepth = 256;
 constexpr size_t kBurstSteps = 16384;
 constexpr size_t kBurstText = size_t{1} << 20;
 constexpr auto kBurstTime = std::chrono::milliseconds(25);
+// A burst that took longer than this to read says the walk will be busy a while before
+// its next status: longer than the window's thread would wait awake for it.
+constexpr auto kBusyTime = std::chrono::microseconds(200);
 
 // One step of a walk, recorded ahead: an entry fetched in the current folder (with what
 // it adds to the list and whether it is shown as the status), the walk entering the
@@ -514,9 +517,15 @@ void TTWThreadFind::WalkFrom(std::unique_ptr<TTWFindHandle> Start, const std::st
   };
   TTWFindData d;
   const size_t burst = std::max<size_t>(1, BurstFolders.load(std::memory_order_relaxed));
+  std::chrono::steady_clock::duration reading{};
   auto readAheadBurst = [&] {
     size_t folders = 0;
     const auto began = std::chrono::steady_clock::now();
+    struct TTimed {
+      std::chrono::steady_clock::time_point Began;
+      std::chrono::steady_clock::duration& Took;
+      ~TTimed() { Took = std::chrono::steady_clock::now() - Began; }
+    } timed{began, reading};
     for (unsigned turn = 0; !stack.empty(); ++turn) {
       if (turn > 0 &&
           (folders >= burst || steps.size() >= kBurstSteps || texts.size() >= kBurstText ||
@@ -609,7 +618,7 @@ void TTWThreadFind::WalkFrom(std::unique_ptr<TTWFindHandle> Start, const std::st
       }
     }
     // The next status is a burst away: the window need not wait awake for it.
-    if (shown && FTarget) FTarget->SenderWillBeBusy();
+    if (shown && FTarget && reading >= kBusyTime) FTarget->SenderWillBeBusy();
     steps.clear();
     texts.clear();
     return true;
