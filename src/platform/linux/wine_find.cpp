@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <linux/openat2.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/syscall.h>
@@ -267,6 +268,7 @@ class TReadAheadPool final : public TTWReadAhead {
   static constexpr int64_t kSlowNs = 200'000;  // the walk's own listings, smoothed
   static constexpr int64_t kFastNs = 60'000;   // the read-ahead's, smoothed
   static constexpr size_t kMaxFolders = 64;
+  static constexpr auto kTakeSpin = std::chrono::microseconds(50);
   static constexpr size_t kMaxBytes = 8u << 20;
 
   std::function<bool()> FStopped;
@@ -291,7 +293,9 @@ class TReadAheadPool final : public TTWReadAhead {
   TTWReadAheadStats FStats;
   std::atomic<bool> FEngaged{false};
   std::atomic<size_t> FJobCount{0};
-  int64_t FWalkNs = 0;  // the walk's thread only
+  std::atomic<uint64_t> FEnded{0};  // listings ended, for the walk waiting on one
+  bool FSpinTake = false;           // the process may run on two CPUs or more
+  int64_t FWalkNs = 0;              // the walk's thread only
   int64_t FPoolNs = 0;
 };
 
@@ -682,7 +686,11 @@ std::unique_ptr<TTWFindHandle> TWineFind::FindFirstIn(const TTWFindData& Child,
 // --- Read-ahead
 
 TReadAheadPool::TReadAheadPool(std::function<bool()> Stopped, unsigned Threads)
-    : FStopped(std::move(Stopped)), FThreadCount(Threads) {}
+    : FStopped(std::move(Stopped)), FThreadCount(Threads) {
+  cpu_set_t Set;
+  CPU_ZERO(&Set);
+  FSpinTake = sched_getaffinity(0, sizeof Set, &Set) == 0 && CPU_COUNT(&Set) >= 2;
+}
 
 TReadAheadPool::~TReadAheadPool() {
   std::vector<TListing> Trash;
@@ -830,6 +838,24 @@ bool TReadAheadPool::Take(uint64_t Session, const TKey& Key, TListing& Out) {
     auto It = FJobs.find(Key);
     if (It != FJobs.end() && It->second.State == TState::Running && !FStopped()) {
       ++FStats.Waited;
+      // A listing from the cache ends within microseconds, sooner than a sleeping walk
+      // would be woken: wait for it awake a little first, where another CPU lists it.
+      if (FSpinTake) {
+        const uint64_t Seen = FEnded.load(std::memory_order_acquire);
+        G.unlock();
+        const auto Began = std::chrono::steady_clock::now();
+        for (unsigned Turn = 1; FEnded.load(std::memory_order_acquire) == Seen; ++Turn) {
+          if ((Turn & 31) == 0 && std::chrono::steady_clock::now() - Began > kTakeSpin) break;
+#if defined(__x86_64__) || defined(__i386__)
+          __builtin_ia32_pause();
+#endif
+        }
+        G.lock();
+        if (Session != FSession || !FActive) return false;
+        It = FJobs.find(Key);
+      }
+    }
+    if (It != FJobs.end() && It->second.State == TState::Running && !FStopped()) {
       FTakeWaiting = true;
       FTakeCond.wait(G, [&] {
         It = FJobs.find(Key);
@@ -920,19 +946,36 @@ bool TReadAheadPool::PickLocked(TWork& W) {
 
 bool TReadAheadPool::List(const TWork& W, TListing& L, std::vector<TSub>& Subs) {
   // As FindFirstIn opens a folder: relative to its parent, no link, the folder the
-  // parent listed, on the parent's file system, no mount point.
-  TFd Sub(openat(W.Parent->Get(), W.Name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (!Sub.Valid()) return false;
+  // parent listed, on the parent's file system, no mount point. Where one openat2 can
+  // refuse links and mounts itself, the listing's "." confirms the folder.
+  TFd Sub;
   TStatInfo St;
-  if (!StatAt(Sub.Get(), "", false, St) || St.Ino != W.Ino || St.Dev != W.ParentSt.Dev ||
-      St.MountRoot)
-    return false;
+  bool CheckSelf = false;
+  if (W.Fs & kFsDevPerMount) {
+    Sub = TFd(OpenChildNoXdev(W.Parent->Get(), W.Name.c_str()));
+    if (!Sub.Valid() && errno != ENOSYS && errno != EPERM) return false;
+    if (Sub.Valid()) {
+      St.Mode = S_IFDIR;
+      St.Dev = W.ParentSt.Dev;
+      St.Ino = W.Ino;
+      CheckSelf = true;
+    }
+  }
+  if (!Sub.Valid()) {
+    Sub = TFd(
+        openat(W.Parent->Get(), W.Name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!Sub.Valid()) return false;
+    if (!StatAt(Sub.Get(), "", false, St) || St.Ino != W.Ino || St.Dev != W.ParentSt.Dev ||
+        St.MountRoot)
+      return false;
+  }
   std::unique_ptr<TArena> A = FBin->Take();
   // One read buffer per thread: a listing handed over needs none.
   thread_local std::vector<char> Dents(kDentsSize);
   A->Dents.swap(Dents);
   TArena* Own = A.get();
   TWineFind H(std::move(Sub), St, W.Ctx, W.Fs, std::move(A));
+  if (CheckSelf) H.ExpectSelf();
   H.StopWhen(&FStopped);
   const bool Loaded = H.Load(TNameMask("*.*"), false);
   Own->Dents.swap(Dents);
@@ -1011,6 +1054,7 @@ void TReadAheadPool::Run() {
       It->second.State = TState::Failed;
     }
     FJobCount.store(FJobs.size(), std::memory_order_relaxed);
+    FEnded.fetch_add(1, std::memory_order_release);
     if (FTakeWaiting) FTakeCond.notify_all();
     if (!Trash.empty()) {
       G.unlock();
