@@ -123,6 +123,9 @@ void TMask::Compile(const std::string& MaskText, TMaskLeadBytePredicate IsLeadBy
   FTailStart = kNone;
   for (size_t k = 0; k < FStates.size(); ++k) {
     FMinLength += Width(FStates[k]);
+    if (FStates[k].Kind == TKind::Literal) FNeeded |= uint64_t{1} << (FStates[k].Byte & 63);
+    if (FStates[k].Kind == TKind::DoubleByte)
+      FNeeded |= (uint64_t{1} << (FStates[k].Byte & 63)) | (uint64_t{1} << (FStates[k].Trail & 63));
     if (FStates[k].SkipTo) FTailStart = k;
   }
   FTailWidth = 0;
@@ -142,6 +145,13 @@ void TMask::Compile(const std::string& MaskText, TMaskLeadBytePredicate IsLeadBy
     FFixed.clear();
     FWild.clear();
   }
+}
+
+uint64_t TMask::NameSignature(const char* Name, size_t Length) {
+  uint64_t sig = 0;
+  for (size_t i = 0; i < Length; ++i)
+    sig |= uint64_t{1} << (UpCase(static_cast<uint8_t>(Name[i])) & 63);
+  return sig;
 }
 
 bool TMask::Accepts(const TState& State, const uint8_t* Name, size_t Length, size_t Pos) const {

@@ -39,6 +39,12 @@ class TMask {
   bool Matches(const std::string& Name) const { return Matches(Name.data(), Name.size()); }
   bool Matches(const char* Name, size_t Length) const;
 
+  // The bytes every matching name holds, as a signature: bit (upper-cased byte & 63) set
+  // for each literal of the mask. A name whose own signature lacks one of these bits
+  // cannot match (see NameSignature).
+  uint64_t NeededBytes() const { return FNeeded; }
+  static uint64_t NameSignature(const char* Name, size_t Length);
+
   // At most this many states may follow a "*" (the end of the mask included).
   static constexpr int MaxSkipStates = 30;
 
@@ -62,6 +68,7 @@ class TMask {
   std::vector<TState> FStates;
   std::vector<std::bitset<256>> FSets;
   size_t FMinLength = 0;  // bytes any matching name has at least
+  uint64_t FNeeded = 0;
   // The part after the last "*" (ending with the end state) has a fixed width, so it
   // can only sit at the very end of the name: no scan needed for it.
   size_t FTailStart = 0;  // index of the last state with SkipTo; npos when none

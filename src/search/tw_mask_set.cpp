@@ -20,7 +20,7 @@ TTWMaskSet::TTWMaskSet(const TTWArrayMasks& Masks, const TStringList& Texts) {
     const std::string* text = paired ? &Texts[i] : nullptr;
     const uint8_t last = text && !text->empty() ? static_cast<uint8_t>(text->back()) : 0;
     if (!text || text->empty() || last == '*' || last == '?' || last == ']')
-      FAny.push_back(mask);
+      FAny.push_back({mask, mask->NeededBytes()});
     else
       FByLast[UpCase(last)].push_back(mask);
   }
@@ -31,7 +31,9 @@ bool TTWMaskSet::Matches(const char* Name, size_t Length) const {
     for (const TMask* mask : FByLast[UpCase(static_cast<uint8_t>(Name[Length - 1]))])
       if (mask->Matches(Name, Length)) return true;
   }
-  for (const TMask* mask : FAny)
-    if (mask->Matches(Name, Length)) return true;
+  if (FAny.empty()) return false;
+  const uint64_t have = TMask::NameSignature(Name, Length);
+  for (const TAny& any : FAny)
+    if ((any.Needed & ~have) == 0 && any.Mask->Matches(Name, Length)) return true;
   return false;
 }

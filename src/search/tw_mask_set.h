@@ -23,7 +23,13 @@ class TTWMaskSet {
 
  private:
   // Per upper-cased last byte, the masks that end in that byte; then the masks that end
-  // in a wildcard or a set, which any name may match.
+  // in a wildcard or a set, which any name may match. Those are most often general
+  // patterns ("*.~*") that scan the whole name; a name that lacks one of their literal
+  // bytes is not scanned at all.
   std::array<std::vector<const TMask*>, 256> FByLast;
-  std::vector<const TMask*> FAny;
+  struct TAny {
+    const TMask* Mask;
+    uint64_t Needed;
+  };
+  std::vector<TAny> FAny;
 };

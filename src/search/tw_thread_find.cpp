@@ -526,11 +526,16 @@ void TTWThreadFind::WalkFrom(std::unique_ptr<TTWFindHandle> Start, const std::st
       std::chrono::steady_clock::duration& Took;
       ~TTimed() { Took = std::chrono::steady_clock::now() - Began; }
     } timed{began, reading};
+    // The clock is read every 64 entries or 8 folders: a folder may take a disk read.
+    size_t timedAt = 0;
     for (unsigned turn = 0; !stack.empty(); ++turn) {
-      if (turn > 0 &&
-          (folders >= burst || steps.size() >= kBurstSteps || texts.size() >= kBurstText ||
-           ((turn & 15) == 0 && std::chrono::steady_clock::now() - began >= kBurstTime)))
-        break;
+      if (turn > 0) {
+        if (folders >= burst || steps.size() >= kBurstSteps || texts.size() >= kBurstText) break;
+        if ((turn & 63) == 0 || folders >= timedAt + 8) {
+          timedAt = folders;
+          if (std::chrono::steady_clock::now() - began >= kBurstTime) break;
+        }
+      }
       TLevel& top = stack.back();
       // Each folder handles its first entry even after a stop was requested; later
       // entries only while none is.

@@ -12,14 +12,15 @@ namespace {
 // The default search masks plus masks that end in every kind of state: a wildcard, a
 // set, a "?" swallowed by a "*", a literal "]" or "-", and nothing at all.
 const TStringList kMasks = {
-    "*.tmp",      "*.temp",   "*.$$$",   "*.---",     "*.~*",        "~*.*",      "*~",
-    "*.??~",      "*.??$",    "*.bak",   "*.old",     "*.chk",       "*.gid",     "*.dmp",
-    "*.log",      "*.err",    "*.wbk",   "*.xlk",     "*.syd",       "*.prv",     "*.sik",
-    "*.nch",      "*.fts",    "*.ftg",   "*.diz",     "*.mch",       "*.swp",     "*._mp",
-    "*._dd",      "*._detmp", "*.bk!",   "*.bk$",     "*.ilk",       "*.ncb",     "*.aps",
-    "*.sbr",      "*.~mp",    "*.sav",   "thumbs.db", "ehthumbs.db", ".ds_store", "mscreate.dir",
-    "chklist.ms", "*??",      "",        "?",         "[a-c]*",      "x[!.]",     "*]",
-    "a]",         "ab-",      "*.Tm[p]", "*a*b*c",    "~",           "*.",        "0???????.nch"};
+    "*.tmp",      "*.temp",     "*.$$$",   "*.---",     "*.~*",        "~*.*",      "*~",
+    "*.??~",      "*.??$",      "*.bak",   "*.old",     "*.chk",       "*.gid",     "*.dmp",
+    "*.log",      "*.err",      "*.wbk",   "*.xlk",     "*.syd",       "*.prv",     "*.sik",
+    "*.nch",      "*.fts",      "*.ftg",   "*.diz",     "*.mch",       "*.swp",     "*._mp",
+    "*._dd",      "*._detmp",   "*.bk!",   "*.bk$",     "*.ilk",       "*.ncb",     "*.aps",
+    "*.sbr",      "*.~mp",      "*.sav",   "thumbs.db", "ehthumbs.db", ".ds_store", "mscreate.dir",
+    "chklist.ms", "*??",        "",        "?",         "[a-c]*",      "x[!.]",     "*]",
+    "a]",         "ab-",        "*.Tm[p]", "*a*b*c",    "~",           "*.",        "0???????.nch",
+    "*~.*",       "swapfile.*", "*Q~*[z]*"};
 
 // Names made from each mask ("*" a run, "?" one byte, a set its first member), in
 // both cases and with the last byte changed, so every mask meets names it matches and
@@ -86,7 +87,9 @@ TEST(MaskSet, AnswersAsTestingEveryMaskInTurn) {
   names.insert(names.end(), shorts.begin(), shorts.end());
   for (const char* n : {"tmp.txt", "temp.dir.txt", "backup.bakx", "log", "my.tmpl", "x.logx",
                         "thumbs.db.txt", "a.b.c.oldx", "swap.swpx", "dump.dmpx", "REPORT.TMP",
-                        "ab.lo~", "ab.log~", "\xc3\x84RGER.TMP", "~$doc.docx", "notes~"})
+                        "ab.lo~", "ab.log~", "\xc3\x84RGER.TMP", "~$doc.docx", "notes~",
+                        // A byte that shares its signature bit with "~", and both cases.
+                        "a>.txt", "a\xfe.txt", "SwapFile.sys", "q~Z", "Q~z.", "q>z"})
     names.push_back(n);
 
   // The whole list, and each mask on its own (its place in the index has to be right).

@@ -214,6 +214,9 @@ class TReadAheadPool final : public TTWReadAhead {
   // disk read start the read-ahead; it parks itself again when its own listings come
   // from the cache, since then it only takes CPU from the walk.
   void WalkListed(int64_t Ns);
+  // Whether the walk should time the listing it starts now: one in four while the
+  // read-ahead is parked, none while it runs (a clock read costs as much as a look-up).
+  bool TimeListing() { return !FEngaged.load(std::memory_order_relaxed) && (++FWalkTurn & 3) == 0; }
   // Where the arenas of listings read ahead go back to; those of the walk's own stay with
   // its thread.
   const std::shared_ptr<TArenaBin>& Bin() const { return FBin; }
@@ -296,6 +299,7 @@ class TReadAheadPool final : public TTWReadAhead {
   std::atomic<uint64_t> FEnded{0};  // listings ended, for the walk waiting on one
   bool FSpinTake = false;           // the process may run on two CPUs or more
   int64_t FWalkNs = 0;              // the walk's thread only
+  uint32_t FWalkTurn = 0;           // the walk's thread only
   int64_t FPoolNs = 0;
 };
 
@@ -631,13 +635,15 @@ std::unique_ptr<TTWFindHandle> TWineFind::FindFirstIn(const TTWFindData& Child,
       FPool->Refused();
     }
   }
+  const bool Timed = FPool && FPool->TimeListing();
   const auto Start =
-      FPool ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
+      Timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
   auto Attached = [&](std::unique_ptr<TWineFind> H) -> std::unique_ptr<TTWFindHandle> {
     if (FPool) {
-      FPool->WalkListed(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                            std::chrono::steady_clock::now() - Start)
-                            .count());
+      if (Timed)
+        FPool->WalkListed(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                              std::chrono::steady_clock::now() - Start)
+                              .count());
       if (Key.empty()) {
         Key = FKey;
         Key.push_back(static_cast<uint32_t>(E - FA->Entries.data()));

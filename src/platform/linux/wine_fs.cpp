@@ -8,6 +8,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -180,7 +181,7 @@ size_t Utf16Length(const char* S, size_t Len) {
 
 namespace {
 
-inline bool IsMappedAscii(unsigned char C) {
+constexpr bool IsMappedAscii(unsigned char C) {
   switch (C) {
     case '\\':
     case ':':
@@ -209,10 +210,15 @@ inline bool IsMappedPrivate(const unsigned char* P, const unsigned char* E, unsi
 }  // namespace
 
 bool NameNeedsMapping(const char* Name, size_t Len) {
-  for (size_t I = 0; I < Len; ++I) {
-    const auto C = static_cast<unsigned char>(Name[I]);
-    if (C == 0xEF || IsMappedAscii(C)) return true;
-  }
+  // Asked of every name listed: one table look-up a byte.
+  static constexpr auto kMaps = [] {
+    std::array<bool, 256> T{};
+    for (unsigned C = 0; C < 256; ++C)
+      T[C] = C == 0xEF || IsMappedAscii(static_cast<unsigned char>(C));
+    return T;
+  }();
+  for (size_t I = 0; I < Len; ++I)
+    if (kMaps[static_cast<unsigned char>(Name[I])]) return true;
   return false;
 }
 
