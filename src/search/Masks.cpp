@@ -123,9 +123,11 @@ void TMask::Compile(const std::string& MaskText, TMaskLeadBytePredicate IsLeadBy
   FTailStart = kNone;
   for (size_t k = 0; k < FStates.size(); ++k) {
     FMinLength += Width(FStates[k]);
+    // Folded as NameSignature folds a name's bytes: a trail byte may be a letter.
     if (FStates[k].Kind == TKind::Literal) FNeeded |= uint64_t{1} << (FStates[k].Byte & 63);
     if (FStates[k].Kind == TKind::DoubleByte)
-      FNeeded |= (uint64_t{1} << (FStates[k].Byte & 63)) | (uint64_t{1} << (FStates[k].Trail & 63));
+      FNeeded |= (uint64_t{1} << (UpCase(FStates[k].Byte) & 63)) |
+                 (uint64_t{1} << (UpCase(FStates[k].Trail) & 63));
     if (FStates[k].SkipTo) FTailStart = k;
   }
   FTailWidth = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,36 @@ TEST(MaskSet, EmptyOrUnpairedListsStillAnswerAsMatchesAny) {
   const TTWMaskSet unpaired(masks, {"*.tmp"});
   for (const char* n : {"a.TMP", "Thumbs.db", "a.txt", ""})
     EXPECT_EQ(unpaired.Matches(n), TTWHelper::MatchesAny(masks, n)) << n;
+}
+
+// In a double-byte code page a trail byte may be an ASCII letter, matched exactly: the
+// set must still try the mask on a name that holds it, in whichever case.
+TEST(MaskSet, DoubleByteMasksAnswerAsMatchesAny) {
+  const auto lead = [](unsigned char c) { return (c >= 0x81 && c <= 0x9F) || c >= 0xE0; };
+  const TStringList texts = {
+      "*\x82"
+      "a*",
+      "\x83Z?*",
+      "*\x81"
+      "b"};
+  TTWArrayMasks masks;
+  for (const std::string& t : texts) masks.push_back(std::make_unique<TMask>(t, lead));
+  const TTWMaskSet set(masks, texts);
+  for (const char* n : {"x\x82"
+                        "a",
+                        "x\x82"
+                        "A",
+                        "\x82"
+                        "ay",
+                        "\x83Zq", "\x83zq",
+                        "\x81"
+                        "b",
+                        "q\x81"
+                        "b",
+                        "q\x81"
+                        "B",
+                        "ab"})
+    EXPECT_EQ(set.Matches(n), TTWHelper::MatchesAny(masks, n)) << n;
 }
 
 }  // namespace
