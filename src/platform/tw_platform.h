@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 // Windows constants the core relies on.
 inline constexpr uint32_t FILE_ATTRIBUTE_READONLY = 0x0001;
@@ -120,6 +121,14 @@ class TTWReadAhead {
   // The names, as the enumeration shows them, of the files whose details the walk will
   // ask for. Asked on the read-ahead's threads.
   using TNameFilter = std::function<bool(const char* Name, size_t Length)>;
+  // Which subfolders the walk enters, by the names the enumeration shows (all when
+  // Enters is empty), and how deep: a folder MaxDepth levels below the root is not.
+  // Asked on the read-ahead's threads. A folder listed that the walk then passes by
+  // costs only the listing.
+  struct TDescent {
+    TNameFilter Enters;
+    size_t MaxDepth = SIZE_MAX;
+  };
 
   virtual ~TTWReadAhead() = default;  // stops and waits for its threads
   // Starts reading ahead below Root, an enumeration the platform started, for one walk;
@@ -127,7 +136,10 @@ class TTWReadAhead {
   // Wanted, the plain files it accepts come with their details filled (HasDetails), as
   // Details would fill them: on a cold disk their look-ups wait on those threads rather
   // than on the walk's.
-  virtual bool Begin(TTWFindHandle& Root, TNameFilter Wanted) = 0;
+  virtual bool Begin(TTWFindHandle& Root, TNameFilter Wanted, TDescent Descent) = 0;
+  bool Begin(TTWFindHandle& Root, TNameFilter Wanted) {
+    return Begin(Root, std::move(Wanted), TDescent());
+  }
   // Ends the walk: everything read ahead is dropped, nothing more is listed.
   virtual void End() = 0;
   virtual TTWReadAheadStats Stats() const = 0;

@@ -478,14 +478,21 @@ void TTWThreadFind::WalkFrom(std::unique_ptr<TTWFindHandle> Start, const std::st
   TTWReadAhead::TNameFilter wanted;
   if (search)
     wanted = [search](const char* Name, size_t Length) { return search->Matches(Name, Length); };
+  // The folders the walk enters, so that none is read ahead that the walk passes by.
+  TTWReadAhead::TDescent descent;
+  descent.Enters = [this](const char* Name, size_t Length) {
+    return !TTWHelper::MatchesAny(FDirectoryExceptions, Name, Length);
+  };
+  descent.MaxDepth = kMaxDepth;
   // Whatever ends the walk, a thrown out-of-memory included, ends its read-ahead.
   struct TReadAheadWalk {
     TTWReadAhead* Pool;
     ~TReadAheadWalk() {
       if (Pool) Pool->End();
     }
-  } readAhead{FReadAhead && FReadAhead->Begin(*Start, std::move(wanted)) ? FReadAhead.get()
-                                                                         : nullptr};
+  } readAhead{FReadAhead && FReadAhead->Begin(*Start, std::move(wanted), std::move(descent))
+                  ? FReadAhead.get()
+                  : nullptr};
   struct TLevel {
     std::unique_ptr<TTWFindHandle> Handle;
     std::string Folder;  // with a trailing backslash

@@ -169,6 +169,24 @@ TEST_F(ReadAheadTest, AStoppedRunListsWhatTheRunWithoutReadAheadLists) {
   EXPECT_LT(ahead.Statuses.size(), 30u);
 }
 
+TEST_F(ReadAheadTest, FoldersTheWalkPassesByAreNotReadAhead) {
+  // An excepted folder with a large tree below it, and a chain deeper than any walk goes.
+  for (int i = 0; i < 150; ++i)
+    Prefix.AddFile("C:\\data\\skipbig\\d" + std::to_string(i) + "\\e\\f.tmp", 1);
+  for (int i = 0; i < 20; ++i) Prefix.AddFile("C:\\data\\k" + std::to_string(i) + "\\a.tmp", 1);
+  std::string deep = "C:\\deep";
+  for (int i = 0; i < 270; ++i) deep += "\\d";
+  Prefix.AddFile(deep + "\\bottom.tmp", 9);
+  const TRun plain = Find(0);
+  for (int threads : {1, 4}) {
+    const TRun ahead = Find(threads);
+    EXPECT_EQ(ahead.Entries, plain.Entries) << threads << " threads";
+    EXPECT_EQ(ahead.Statuses, plain.Statuses) << threads << " threads";
+    EXPECT_EQ(ahead.Stats.Dropped, 0u) << threads << " threads";
+    EXPECT_EQ(ahead.Stats.Listed, ahead.Stats.Used) << threads << " threads";
+  }
+}
+
 // The read-ahead on its own, as a walk drives it.
 class ReadAheadPoolTest : public ReadAheadTest {
  protected:

@@ -193,7 +193,7 @@ class TReadAheadPool final : public TTWReadAhead {
  public:
   TReadAheadPool(std::function<bool()> Stopped, unsigned Threads);
   ~TReadAheadPool() override;
-  bool Begin(TTWFindHandle& Root, TNameFilter Wanted) override;
+  bool Begin(TTWFindHandle& Root, TNameFilter Wanted, TDescent Descent) override;
   void End() override;
   TTWReadAheadStats Stats() const override;
 
@@ -253,9 +253,12 @@ class TReadAheadPool final : public TTWReadAhead {
     // The walk's, taken under the lock: the next walk may replace them.
     TFindContext Ctx;
     std::shared_ptr<const TNameFilter> Wanted;
+    std::shared_ptr<const TDescent> Descent;
   };
 
   void Run();
+  // Subs less those the walk will not enter below a folder Depth levels down.
+  static void KeepEntered(std::vector<TSub>& Subs, size_t Depth, const TDescent& Descent);
   bool PickLocked(TWork& W);
   bool List(const TWork& W, TListing& L, std::vector<TSub>& Subs);
   // Drops what lies before the walk's place; the dropped listings go to Trash, to be
@@ -287,6 +290,7 @@ class TReadAheadPool final : public TTWReadAhead {
   uint64_t FSession = 0;
   TFindContext FCtx;
   std::shared_ptr<const TNameFilter> FWanted;
+  std::shared_ptr<const TDescent> FDescent;
   TKey FCursor;  // the walk's place
   std::map<TKey, TNode> FNodes;
   std::map<TKey, TJob> FJobs;
@@ -710,13 +714,32 @@ TReadAheadPool::~TReadAheadPool() {
   for (std::thread& T : FThreads) T.join();
 }
 
-bool TReadAheadPool::Begin(TTWFindHandle& Root, TNameFilter Wanted) {
+void TReadAheadPool::KeepEntered(std::vector<TSub>& Subs, size_t Depth, const TDescent& Descent) {
+  if (Depth + 1 >= Descent.MaxDepth) {
+    Subs.clear();
+    return;
+  }
+  if (!Descent.Enters) return;
+  std::string Shown;
+  std::erase_if(Subs, [&](const TSub& S) {
+    if (!NameNeedsMapping(S.Name.data(), S.Name.size()))
+      return !Descent.Enters(S.Name.data(), S.Name.size());
+    return !WinNameOf(S.Name.data(), S.Name.size(), Shown) ||
+           !Descent.Enters(Shown.data(), Shown.size());
+  });
+}
+
+bool TReadAheadPool::Begin(TTWFindHandle& Root, TNameFilter Wanted, TDescent Descent) {
   auto* H = dynamic_cast<TWineFind*>(&Root);
   if (!H) return false;
   std::vector<TSub> Subs;
   H->Subfolders([&](const char* Name, size_t Len, uint64_t Ino, uint32_t Index) {
     Subs.push_back({std::string(Name, Len), Ino, Index});
   });
+  // Folders the walk passes by are not read ahead: an excepted folder may hold a large
+  // part of a drive.
+  auto Shared = std::make_shared<const TDescent>(std::move(Descent));
+  KeepEntered(Subs, 0, *Shared);
   auto Dir = std::make_shared<TFd>(fcntl(H->Dir(), F_DUPFD_CLOEXEC, 0));
   if (!Dir->Valid()) return false;
   std::vector<TListing> Trash;
@@ -728,6 +751,7 @@ bool TReadAheadPool::Begin(TTWFindHandle& Root, TNameFilter Wanted) {
     FActive = true;
     FCtx = H->Ctx();
     FWanted = Wanted ? std::make_shared<const TNameFilter>(std::move(Wanted)) : nullptr;
+    FDescent = std::move(Shared);
     FCursor.clear();
     AddNodeLocked(TKey(), std::move(Dir), H->DirSt(), H->Fs(), std::move(Subs));
     if (GReadAheadEager.load(std::memory_order_relaxed)) EngageLocked();
@@ -892,6 +916,13 @@ void TReadAheadPool::Listed(uint64_t Session, const TKey& Key, const TWineFind& 
   H.Subfolders([&](const char* Name, size_t Len, uint64_t Ino, uint32_t Index) {
     Subs.push_back({std::string(Name, Len), Ino, Index});
   });
+  std::shared_ptr<const TDescent> Descent;
+  {
+    std::lock_guard<std::mutex> G(FLock);
+    if (Session != FSession || !FActive) return;
+    Descent = FDescent;
+  }
+  if (Descent) KeepEntered(Subs, Key.size(), *Descent);
   if (Subs.empty()) return;
   auto Dir = std::make_shared<TFd>(fcntl(H.Dir(), F_DUPFD_CLOEXEC, 0));
   if (!Dir->Valid()) return;
@@ -945,6 +976,7 @@ bool TReadAheadPool::PickLocked(TWork& W) {
   W.Session = FSession;
   W.Ctx = FCtx;
   W.Wanted = FWanted;
+  W.Descent = FDescent;
   FJobs[W.Key];  // under way
   FJobCount.store(FJobs.size(), std::memory_order_relaxed);
   return true;
@@ -993,6 +1025,7 @@ bool TReadAheadPool::List(const TWork& W, TListing& L, std::vector<TSub>& Subs) 
   H.Subfolders([&](const char* Name, size_t Len, uint64_t Ino, uint32_t Index) {
     Subs.push_back({std::string(Name, Len), Ino, Index});
   });
+  if (W.Descent) KeepEntered(Subs, W.Key.size(), *W.Descent);
   L = H.Release();
   return true;
 }
