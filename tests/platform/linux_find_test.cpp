@@ -338,36 +338,17 @@ TEST_F(FindTest, DescentRefusesLinksAndSwapsOnEveryWay) {
 // The listing order is CompareNames' whatever mix of case, length, punctuation and
 // non-ASCII names a folder holds (ASCII names take a faster way to the same order).
 TEST_F(FindTest, ListingOrderIsCompareNamesOrder) {
-  Names Created = {"b",
-                   "B",
-                   "a",
-                   "A",
-                   "ab",
-                   "aB",
-                   "Ab",
-                   "a b",
-                   "a.",
-                   "a_",
-                   "[x",
-                   "_x",
-                   "~x",
-                   "Zz",
-                   "z",
-                   "e",
-                   "E",
-                   "ea",
-                   "\xc3\xa9",
-                   "\xc3\x89",
+  Names Created = {"b", "B", "a", "A", "ab", "aB", "Ab", "a b", "a.", "a_", "[x", "_x", "~x", "Zz",
+                   "z", "e", "E", "ea", "\xc3\xa9", "\xc3\x89",
                    "\xc3\xa9"
                    "a",
-                   "eA",
-                   "\xff",
-                   "a\xff",
-                   "A\xc3\xa9",
+                   "eA", "\xff", "a\xff", "A\xc3\xa9",
                    "a\xc3\xa9"
                    "b",
-                   "@",
-                   "`"};
+                   "@", "`",
+                   // Around eight bytes, where a name's head ends.
+                   "abcdefg", "abcdefgh", "ABCDEFGH", "abcdefgh1", "ABCDEFGh0", "abcdefgi",
+                   "abcdefg.txt", "abcdefgh.txt", "ABCDEFGH.TXT", "abcdefgh\xc3\xa9"};
   for (const std::string& N : Created) Pfx.AddFile("C:\\ord\\" + N);
   Names Expected = Created;
   std::sort(Expected.begin(), Expected.end(), [](const std::string& X, const std::string& Y) {

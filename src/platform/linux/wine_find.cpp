@@ -27,6 +27,9 @@ constexpr size_t kDentsSize = 32768;
 
 struct TEntry {
   uint64_t Ino;
+  // Sorting only, for an ASCII name: its first eight upper-cased bytes, big-endian and
+  // padded with zeros, so that most comparisons are one of integers.
+  uint64_t Head;
   uint32_t NameOff;
   uint16_t NameLen;
   uint8_t Type;         // DT_*
@@ -390,6 +393,7 @@ class TWineFind : public TTWFindHandle {
   }
   void Add(const char* Name, size_t Len, uint8_t Type, uint64_t Ino, bool Mapped = false) {
     TEntry E{Ino,
+             0,
              static_cast<uint32_t>(FA->Names.size()),
              static_cast<uint16_t>(Len),
              Type,
@@ -497,16 +501,22 @@ void TWineFind::Sort(size_t From) {
     const char* N = Names + E.NameOff;
     char* K = Keys + E.NameOff;
     bool Ascii = true;
+    uint64_t Head = 0;
     for (size_t J = 0; J < E.NameLen; ++J) {
       const char C = N[J];
       Ascii = Ascii && static_cast<unsigned char>(C) < 0x80;
       K[J] = (C >= 'a' && C <= 'z') ? static_cast<char>(C - 32) : C;
+      if (J < 8) Head |= uint64_t{static_cast<unsigned char>(K[J])} << (56 - 8 * J);
     }
     E.Ascii = Ascii ? 1 : 0;
+    E.Head = Head;
   }
+  // Names hold no NUL, so the heads order as the keys do wherever they differ: a name
+  // that ends within eight bytes has a zero where the longer one has a byte.
   std::sort(FA->Entries.begin() + static_cast<long>(From), FA->Entries.end(),
             [Names, Keys](const TEntry& A, const TEntry& B) {
               if (A.Ascii && B.Ascii) {
+                if (A.Head != B.Head) return A.Head < B.Head;
                 const size_t N = A.NameLen < B.NameLen ? A.NameLen : B.NameLen;
                 int R = memcmp(Keys + A.NameOff, Keys + B.NameOff, N);
                 if (R != 0) return R < 0;
