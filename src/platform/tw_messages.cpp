@@ -174,6 +174,15 @@ void TTWMessageReceiver::SenderWillBeBusy() {
   FSenderBusy.store(true, std::memory_order_relaxed);
 }
 
+void TTWMessageReceiver::SenderWillSendSoon() {
+  if (!FSpinAllowed.load(std::memory_order_relaxed)) return;
+  FSenderBusy.store(false, std::memory_order_relaxed);
+  if (FReceiverSleeping.load(std::memory_order_seq_cst)) {
+    FWakeToSpin.store(true, std::memory_order_relaxed);
+    WakeReceiver();
+  }
+}
+
 void TTWMessageReceiver::PostMessage(uint32_t Msg, TTWWParam WParam, TTWLParam LParam) {
   bool wake;
   {
@@ -257,6 +266,18 @@ bool TTWMessageReceiver::WaitMessage(std::chrono::microseconds Timeout) {
   ++FReceiverSleeps;
   bool work;
   while (!(work = HasWork())) {
+    if (FWakeToSpin.exchange(false, std::memory_order_relaxed)) {
+      // Woken ahead of a send: wait for it awake, then asleep again.
+      FReceiverSleeping.store(false, std::memory_order_seq_cst);
+      lock.unlock();
+      const int64_t left =
+          std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - TClock::now()).count();
+      work = SpinFor(std::min(kReceiverMaxSpinNs, left), [this] { return HasWork(); });
+      lock.lock();
+      if (work) break;
+      FReceiverSleeping.store(true, std::memory_order_seq_cst);
+      continue;
+    }
     if (FReceiverCond.wait_until(lock, deadline) == std::cv_status::timeout) {
       work = HasWork();
       break;

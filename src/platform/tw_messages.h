@@ -65,6 +65,9 @@ class TTWMessageReceiver {
   // The sending thread says that it will be busy for a while before it sends again: the
   // receiver does not spin waiting for it, until its next send.
   void SenderWillBeBusy();
+  // The sending thread will send shortly: a receiver asleep is woken now, to wait awake
+  // for it (as long as it would wait for the next of a run of messages).
+  void SenderWillSendSoon();
 
   // --- The receiver's thread
   // Waits until a message is pending or Timeout has passed; true when one is pending.
@@ -135,6 +138,7 @@ class TTWMessageReceiver {
   std::condition_variable FSenderCond;
   std::atomic<bool> FReceiverSleeping{false};
   std::atomic<bool> FSenderSleeping{false};
+  std::atomic<bool> FWakeToSpin{false};  // the receiver was woken to wait awake
 
   // Posted queue.
   std::deque<uint32_t> FPostedMsg;

@@ -584,6 +584,9 @@ void TTWThreadFind::WalkFrom(std::unique_ptr<TTWFindHandle> Start, const std::st
         step.Id = d.Id;
         text(step, top.Folder, d.Name);
         ++folders;
+        // The window's thread sleeps while a burst is read: woken a little before the
+        // burst's texts come, it is awake when the first one does.
+        if (folders + burst / 16 == burst && burst >= 16 && FTarget) FTarget->SenderWillSendSoon();
         if (stack.size() >= kMaxDepth) continue;
         std::unique_ptr<TTWFindHandle> child = top.Handle->FindFirstIn(d, "*.*", lazy);
         if (!child) continue;

@@ -7,6 +7,7 @@
 #endif
 
 #include <atomic>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -21,7 +22,9 @@ struct TLog {
 
 // Runs Count sends of WM_SHOWSTATUS with "dir<i>" and then posts WM_FINDFINISHED, on
 // a worker, while the test thread runs the receiver's loop.
-void RunWorker(TTWMessageReceiver& R, TLog& Log, int Count, bool* SendsReturnedInOrder) {
+// Before(i), when given, runs on the worker before send i, and Before(Count) before the post.
+void RunWorker(TTWMessageReceiver& R, TLog& Log, int Count, bool* SendsReturnedInOrder,
+               const std::function<void(int)>& Before = nullptr) {
   std::atomic<bool> finished{false};
   R.SetHandler([&](uint32_t Msg, TTWWParam, TTWLParam L) -> TTWLResult {
     Log.Msgs.push_back(Msg);
@@ -35,6 +38,7 @@ void RunWorker(TTWMessageReceiver& R, TLog& Log, int Count, bool* SendsReturnedI
   std::thread worker([&] {
     bool inOrder = true;
     for (int i = 0; i < Count; ++i) {
+      if (Before) Before(i);
       std::string text = "dir" + std::to_string(i);
       // The handler has run when the send returns: its result is the number of texts so far.
       if (R.SendMessage(WM_SHOWSTATUS, 0, reinterpret_cast<TTWLParam>(text.c_str())) != i + 1) {
@@ -43,6 +47,7 @@ void RunWorker(TTWMessageReceiver& R, TLog& Log, int Count, bool* SendsReturnedI
       text.assign("overwritten after the call");
     }
     if (SendsReturnedInOrder) *SendsReturnedInOrder = inOrder;
+    if (Before) Before(Count);
     R.PostMessage(WM_FINDFINISHED, 0, 0);
   });
   R.RunUntil([&] { return finished.load(); });
@@ -65,6 +70,30 @@ TEST_P(MessagesTest, SendIsSynchronousAndTheEndMessageComesLast) {
   const TTWMessageStats s = r.Stats();
   EXPECT_EQ(s.Sent, 500u);
   EXPECT_EQ(s.Posted, 1u);
+}
+
+// The sender's hints only change how the receiver waits: whether or not a send follows
+// a "busy" or a "soon", every message arrives once, in order, and the loop ends.
+TEST_P(MessagesTest, SenderHintsLoseAndReorderNothing) {
+  TTWMessageReceiver r;
+  r.SetSpinning(GetParam());
+  TLog log;
+  bool inOrder = false;
+  RunWorker(r, log, 300, &inOrder, [&](int I) {
+    if (I % 2 == 0) r.SenderWillBeBusy();
+    if (I % 3 == 0) r.SenderWillSendSoon();
+    if (I % 5 == 0) {
+      // Said and not followed by a send for a while.
+      r.SenderWillBeBusy();
+      r.SenderWillSendSoon();
+      std::this_thread::yield();
+      r.SenderWillSendSoon();
+    }
+  });
+  EXPECT_TRUE(inOrder);
+  ASSERT_EQ(log.Texts.size(), 300u);
+  for (int i = 0; i < 300; ++i) EXPECT_EQ(log.Texts[i], "dir" + std::to_string(i));
+  EXPECT_EQ(log.Msgs.back(), WM_FINDFINISHED);
 }
 
 INSTANTIATE_TEST_SUITE_P(SpinAndBlock, MessagesTest, ::testing::Values(false, true),
