@@ -23,8 +23,11 @@
 # --quick uses a tree a tenth of the size and fewer runs (a smoke test of the harness).
 # The desktop app's benchmarks (the main window's finder, start-up, the Found files list
 # with 100,000 entries) run on the offscreen platform.
-# Environment: BUILD_DIR (default build/bench), RUNS (15), SHRED_RUNS (5), COLD_RUNS (5),
-# SCALE_RUNS (5), TW_BENCH_TMPFS
+# The warm and cold walk tables run their commands in ROUNDS rounds of RUNS/ROUNDS (or
+# COLD_RUNS/ROUNDS) runs each, so that a machine whose speed drifts weighs on every row
+# alike; the medians are of all runs.
+# Environment: BUILD_DIR (default build/bench), RUNS (15), ROUNDS (5), SHRED_RUNS (5),
+# COLD_RUNS (5), SCALE_RUNS (5), TW_BENCH_TMPFS
 # (/dev/shm/tw-bench), TW_BENCH_DISK (/var/tmp/tw-bench). Not run by the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -64,10 +67,10 @@ out=$(mkdir -p "$build/results" && cd "$build/results" && pwd)
 
 if [ "$quick" = 1 ]; then
   dirs=2000 files=20000 runs=${RUNS:-5} shred_runs=${SHRED_RUNS:-3} shred_mib=32
-  cold_runs=${COLD_RUNS:-2} scale_runs=${SCALE_RUNS:-2}
+  cold_runs=${COLD_RUNS:-2} scale_runs=${SCALE_RUNS:-2} rounds=${ROUNDS:-2}
 else
   dirs=20000 files=200000 runs=${RUNS:-15} shred_runs=${SHRED_RUNS:-5} shred_mib=256
-  cold_runs=${COLD_RUNS:-5} scale_runs=${SCALE_RUNS:-5}
+  cold_runs=${COLD_RUNS:-5} scale_runs=${SCALE_RUNS:-5} rounds=${ROUNDS:-5}
 fi
 tmpfs_dir=${TW_BENCH_TMPFS:-/dev/shm/tw-bench}
 disk_dir=${TW_BENCH_DISK:-/var/tmp/tw-bench}
@@ -150,8 +153,11 @@ walk_tree() {
   for m in "${fargs[@]}"; do
     case "$m" in -o | -iname) q+=("$m") ;; *) q+=("'$m'") ;; esac
   done
-  local json=$out/walk-$where.json
-  hyperfine -N --warmup 3 --runs "$runs" --export-json "$json" --style basic \
+  local r jsons=() per=$(((runs + rounds - 1) / rounds))
+  : >"$out/walk-$where.log"
+  for ((r = 1; r <= rounds; r++)); do
+    jsons+=("$out/walk-$where-$r.json")
+    hyperfine -N --warmup "$((r == 1 ? 3 : 1))" --runs "$per" --export-json "${jsons[-1]}" --style basic \
     -n floor "$B/bench_floor -m names $root" \
     -n floor-target "$B/bench_floor -m target $root" \
     -n product "$B/bench_scan --root $root --status=none" \
@@ -161,12 +167,13 @@ walk_tree() {
     -n product-sync-noahead "$B/bench_scan --root $root --status=sync --readahead=0" \
     -n find-C "env LC_ALL=C find $root -type f \\( ${q[*]} \\) -printf '%s\\t%p\\n'" \
     -n fd-j1 "fdfind -j1 -u -t f -i '$regex' $root" \
-    -n fd "fdfind -u -t f -i '$regex' $root" >"$out/walk-$where.log"
-  python3 - "$json" <<'EOF'
+    -n fd "fdfind -u -t f -i '$regex' $root" >>"$out/walk-$where.log"
+  done
+  python3 - "${jsons[@]}" <<'EOF'
 import sys
 sys.path.insert(0, "scripts")
 from bench_walk_table import walk_table
-res, med = walk_table(sys.argv[1], "walk")
+res, med = walk_table(sys.argv[1:], "walk")
 p, s = med["product"], med["product-sync"]
 print("ratios: product/floor %.2f  product/floor-target %.2f  product/find-C %.2f  product/fd-j1 %.2f"
       "  product/fd %.2f" % (p / med["floor"], p / med["floor-target"], p / med["find-C"],
@@ -294,9 +301,12 @@ cold_tree() {
   local masks=$root.masks regex
   regex=$(mask_regex "$masks")
   echo "== cold cache on disk ($(df --output=fstype "$root" | tail -1), $root): page cache dropped before each run"
-  local json=$out/walk-cold.json
-  hyperfine -N --runs "$cold_runs" --prepare "sh -c 'sync; echo 3 > /proc/sys/vm/drop_caches'" \
-    --export-json "$json" --style basic \
+  local r jsons=() per=$(((cold_runs + rounds - 1) / rounds))
+  : >"$out/walk-cold.log"
+  for ((r = 1; r <= rounds; r++)); do
+    jsons+=("$out/walk-cold-$r.json")
+    hyperfine -N --runs "$per" --prepare "sh -c 'sync; echo 3 > /proc/sys/vm/drop_caches'" \
+    --export-json "${jsons[-1]}" --style basic \
     -n floor "$B/bench_floor -m names $root" \
     -n floor-target "$B/bench_floor -m target $root" \
     -n product "$B/bench_scan --root $root --status=none" \
@@ -304,12 +314,13 @@ cold_tree() {
     -n product-sync-noahead "$B/bench_scan --root $root --status=sync --readahead=0" \
     -n product-sync-burst1 "$B/bench_scan --root $root --status=sync --burst=1" \
     -n fd-j1 "fdfind -j1 -u -t f -i '$regex' $root" \
-    -n fd "fdfind -u -t f -i '$regex' $root" >"$out/walk-cold.log"
-  python3 - "$json" <<'EOF'
+    -n fd "fdfind -u -t f -i '$regex' $root" >>"$out/walk-cold.log"
+  done
+  python3 - "${jsons[@]}" <<'EOF'
 import sys
 sys.path.insert(0, "scripts")
 from bench_walk_table import walk_table
-res, med = walk_table(sys.argv[1], "cold walk")
+res, med = walk_table(sys.argv[1:], "cold walk")
 s = med["product-sync"]
 print("ratios: product-sync/fd %.2f (target <= 1.00)  product-sync/floor %.2f (target < 1.00)"
       "  product-sync/fd-j1 %.2f  product-sync/product-sync-noahead %.2f"
