@@ -3,7 +3,6 @@
 // links; here nothing ever follows a link but the drive link dosdevices/x: itself).
 #include <fcntl.h>
 #include <limits.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
@@ -237,10 +236,7 @@ class TLinuxPlatform : public TTWPlatform {
     if (N < 0) {
       // Threads that mostly wait for the disk: four per CPU keep enough reads in flight
       // for the disk to order them (on two CPUs, cold: 8 threads 0.77x the time of 4).
-      cpu_set_t Set;
-      CPU_ZERO(&Set);
-      const int Cpus = sched_getaffinity(0, sizeof Set, &Set) == 0 ? CPU_COUNT(&Set) : 1;
-      N = std::clamp(4 * Cpus, 4, 16);
+      N = std::clamp(4 * static_cast<int>(UsableCpus()), 4, 16);
     }
     return twl::CreateReadAhead(std::move(Stopped), static_cast<unsigned>(N));
   }

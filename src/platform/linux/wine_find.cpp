@@ -260,8 +260,8 @@ class TReadAheadPool final : public TTWReadAhead {
   };
 
   void Run();
-  // Subs less those the walk will not enter below a folder Depth levels down.
-  static void KeepEntered(std::vector<TSub>& Subs, size_t Depth, const TDescent& Descent);
+  // The subfolders of H, a folder Depth levels below the root, that the walk enters.
+  static std::vector<TSub> EnteredSubs(const TWineFind& H, size_t Depth, const TDescent* Descent);
   bool PickLocked(TWork& W);
   bool List(const TWork& W, TListing& L, std::vector<TSub>& Subs);
   // Drops what lies before the walk's place; the dropped listings go to Trash, to be
@@ -707,9 +707,7 @@ std::unique_ptr<TTWFindHandle> TWineFind::FindFirstIn(const TTWFindData& Child,
 
 TReadAheadPool::TReadAheadPool(std::function<bool()> Stopped, unsigned Threads)
     : FStopped(std::move(Stopped)), FThreadCount(Threads) {
-  cpu_set_t Set;
-  CPU_ZERO(&Set);
-  FSpinTake = sched_getaffinity(0, sizeof Set, &Set) == 0 && CPU_COUNT(&Set) >= 2;
+  FSpinTake = UsableCpus() >= 2;
 }
 
 TReadAheadPool::~TReadAheadPool() {
@@ -724,32 +722,32 @@ TReadAheadPool::~TReadAheadPool() {
   for (std::thread& T : FThreads) T.join();
 }
 
-void TReadAheadPool::KeepEntered(std::vector<TSub>& Subs, size_t Depth, const TDescent& Descent) {
-  if (Depth + 1 >= Descent.MaxDepth) {
-    Subs.clear();
-    return;
-  }
-  if (!Descent.Enters) return;
+std::vector<TReadAheadPool::TSub> TReadAheadPool::EnteredSubs(const TWineFind& H, size_t Depth,
+                                                              const TDescent* Descent) {
+  std::vector<TSub> Subs;
+  if (Descent && Depth + 1 >= Descent->MaxDepth) return Subs;
+  const TNameFilter* Enters = Descent && Descent->Enters ? &Descent->Enters : nullptr;
   std::string Shown;
-  std::erase_if(Subs, [&](const TSub& S) {
-    if (!NameNeedsMapping(S.Name.data(), S.Name.size()))
-      return !Descent.Enters(S.Name.data(), S.Name.size());
-    return !WinNameOf(S.Name.data(), S.Name.size(), Shown) ||
-           !Descent.Enters(Shown.data(), Shown.size());
+  H.Subfolders([&](const char* Name, size_t Len, uint64_t Ino, uint32_t Index) {
+    if (Enters) {
+      if (!NameNeedsMapping(Name, Len)) {
+        if (!(*Enters)(Name, Len)) return;
+      } else if (!WinNameOf(Name, Len, Shown) || !(*Enters)(Shown.data(), Shown.size())) {
+        return;
+      }
+    }
+    Subs.push_back({std::string(Name, Len), Ino, Index});
   });
+  return Subs;
 }
 
 bool TReadAheadPool::Begin(TTWFindHandle& Root, TNameFilter Wanted, TDescent Descent) {
   auto* H = dynamic_cast<TWineFind*>(&Root);
   if (!H) return false;
-  std::vector<TSub> Subs;
-  H->Subfolders([&](const char* Name, size_t Len, uint64_t Ino, uint32_t Index) {
-    Subs.push_back({std::string(Name, Len), Ino, Index});
-  });
   // Folders the walk passes by are not read ahead: an excepted folder may hold a large
   // part of a drive.
   auto Shared = std::make_shared<const TDescent>(std::move(Descent));
-  KeepEntered(Subs, 0, *Shared);
+  std::vector<TSub> Subs = EnteredSubs(*H, 0, Shared.get());
   auto Dir = std::make_shared<TFd>(fcntl(H->Dir(), F_DUPFD_CLOEXEC, 0));
   if (!Dir->Valid()) return false;
   std::vector<TListing> Trash;
@@ -922,17 +920,13 @@ bool TReadAheadPool::Take(uint64_t Session, const TKey& Key, TListing& Out) {
 }
 
 void TReadAheadPool::Listed(uint64_t Session, const TKey& Key, const TWineFind& H) {
-  std::vector<TSub> Subs;
-  H.Subfolders([&](const char* Name, size_t Len, uint64_t Ino, uint32_t Index) {
-    Subs.push_back({std::string(Name, Len), Ino, Index});
-  });
   std::shared_ptr<const TDescent> Descent;
   {
     std::lock_guard<std::mutex> G(FLock);
     if (Session != FSession || !FActive) return;
     Descent = FDescent;
   }
-  if (Descent) KeepEntered(Subs, Key.size(), *Descent);
+  std::vector<TSub> Subs = EnteredSubs(H, Key.size(), Descent.get());
   if (Subs.empty()) return;
   auto Dir = std::make_shared<TFd>(fcntl(H.Dir(), F_DUPFD_CLOEXEC, 0));
   if (!Dir->Valid()) return;
@@ -1032,10 +1026,7 @@ bool TReadAheadPool::List(const TWork& W, TListing& L, std::vector<TSub>& Subs) 
     return false;
   }
   if (W.Wanted) H.ReadDetails(*W.Wanted);
-  H.Subfolders([&](const char* Name, size_t Len, uint64_t Ino, uint32_t Index) {
-    Subs.push_back({std::string(Name, Len), Ino, Index});
-  });
-  if (W.Descent) KeepEntered(Subs, W.Key.size(), *W.Descent);
+  Subs = EnteredSubs(H, W.Key.size(), W.Descent.get());
   L = H.Release();
   return true;
 }
@@ -1158,6 +1149,12 @@ std::unique_ptr<TTWFindHandle> OpenFind(TFd Dir, const TStatInfo& DirSt, bool Dr
   auto H = std::make_unique<TWineFind>(std::move(Dir), DirSt, Lazy, Ctx);
   if (!H->Load(TNameMask(Mask), DriveRoot)) return nullptr;
   return H;
+}
+
+unsigned UsableCpus() {
+  cpu_set_t Set;
+  CPU_ZERO(&Set);
+  return sched_getaffinity(0, sizeof Set, &Set) == 0 ? static_cast<unsigned>(CPU_COUNT(&Set)) : 1;
 }
 
 std::atomic<int> GReadAheadThreads{-1};

@@ -29,6 +29,10 @@ std::unique_ptr<TTWFindHandle> OpenFind(TFd Dir, const TStatInfo& DirSt, bool Dr
 void FillDetails(int Dir, uint64_t DirDev, const char* Name, size_t Len, const TStatInfo& St,
                  bool ShowDotFiles, TTWFindData& Data);
 
+// The CPUs the process may run on (its affinity mask, which a container's cpuset or
+// taskset may narrow); 1 where it cannot be read.
+unsigned UsableCpus();
+
 // A read-ahead of folder listings on Threads threads of its own, for enumerations that
 // OpenFind started (see TTWReadAhead). Null for 0 threads.
 std::unique_ptr<TTWReadAhead> CreateReadAhead(std::function<bool()> Stopped, unsigned Threads);
