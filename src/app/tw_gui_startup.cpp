@@ -83,7 +83,7 @@ int TidewellMain(QApplication& App, const std::vector<std::string>& Args,
   try {
     cmd = TTWHelper::ParseCommandLine(Args);
   } catch (const ECommandLineError& e) {
-    std::fprintf(stderr, "tidewell: %s\n", e.what());
+    std::fprintf(stderr, "tidewell: %s\nTry 'tidewell --help' for more information.\n", e.what());
     QMessageBox::critical(nullptr, "Tidewell", Q(e.what()));
     Helper = nullptr;
     instance->Close();

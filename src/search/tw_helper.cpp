@@ -251,7 +251,8 @@ TTWCommandLine TTWHelper::ParseCommandLine(const std::vector<std::string>& Args)
     } else if (arg == "/autorun") {
       result.AutoRun = true;
     } else {
-      throw ECommandLineError("Unknown argument \"" + arg + "\". Accepted: /f FILE, /autorun");
+      throw ECommandLineError("Unknown argument \"" + arg +
+                              "\". Accepted: /f FILE, /autorun, --help, --version");
     }
   }
   if (result.ConfigPath.empty()) {

@@ -15,6 +15,7 @@
 #include "app/UtilFuncs.h"
 #include "app/globals.h"
 #include "app/tw_ini_text.h"
+#include "app/tw_usage.h"
 #include "platform/tw_platform.h"
 
 namespace {
@@ -182,7 +183,8 @@ TEST_F(BrandingFile, TheBuiltFileBesideTheProgramIsOurs) {
   std::string Why;
   ASSERT_TRUE(ReadBrandingFile(Built, V, Why)) << Why;
   EXPECT_FALSE(V.Version.empty());
-  EXPECT_EQ(V.Version.find('@'), std::string::npos);  // the version was filled in
+  // About shows the version that --version prints.
+  EXPECT_EQ(V.Version, ProductVersion());
   EXPECT_EQ(V.SkinName, kSkin);
   EXPECT_EQ(V.HelpHomePageLink.rfind("https://", 0), 0u);
   EXPECT_FALSE(V.HelpSupportLink.empty());

@@ -268,9 +268,38 @@ TEST(CliArgs, RejectedForms) {
   }
 }
 
-TEST(CliArgs, HelpNeedsNoCommand) {
+TEST(CliArgs, HelpAndVersionNeedNoCommand) {
   EXPECT_TRUE(ParseCli({"--help"}).Help);
   EXPECT_TRUE(ParseCli({"-h", "preview"}).Help);
+  EXPECT_TRUE(ParseCli({"/?"}).Help);
+  EXPECT_TRUE(ParseCli({"clean", "--version"}).Version);
+  EXPECT_FALSE(ParseCli({"/f", "--version", "preview"}).Version);  // the settings path
+}
+
+// The desktop program looks for --help and --version before anything starts, walking
+// the arguments as ParseCommandLine does.
+TEST(InfoRequest, WalksTheArgumentsAsTheCommandLineDoes) {
+  const struct {
+    std::vector<std::string> Args;
+    TTWInfoRequest Want;
+  } cases[] = {
+      {{}, TTWInfoRequest::None},
+      {{"/autorun"}, TTWInfoRequest::None},
+      {{"--help"}, TTWInfoRequest::Help},
+      {{"-h"}, TTWInfoRequest::Help},
+      {{"/?"}, TTWInfoRequest::Help},
+      {{"--version"}, TTWInfoRequest::Version},
+      {{"/autorun", "--version", "--help"}, TTWInfoRequest::Version},  // the first one counts
+      {{"/f", "--help"}, TTWInfoRequest::None},                        // a settings path
+      {{"/f", "--help", "--version"}, TTWInfoRequest::Version},
+      {{"/f"}, TTWInfoRequest::None},
+      {{"--HELP"}, TTWInfoRequest::None},  // switches are case-sensitive
+      {{"-help"}, TTWInfoRequest::None},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.Args));
+    EXPECT_EQ(FindInfoRequest(c.Args), c.Want);
+  }
 }
 
 TEST(CliArgs, MessageNamesTheArgument) {

@@ -352,7 +352,7 @@ TEST_F(HelperTest, CommandLine_RejectsAnythingElseNamingIt) {
       ADD_FAILURE() << "accepted " << testing::PrintToString(args);
     } catch (const ECommandLineError& e) {
       EXPECT_EQ(std::string(e.what()),
-                "Unknown argument \"" + bad + "\". Accepted: /f FILE, /autorun");
+                "Unknown argument \"" + bad + "\". Accepted: /f FILE, /autorun, --help, --version");
     }
   }
 }

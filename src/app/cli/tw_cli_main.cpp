@@ -29,12 +29,6 @@ namespace {
 using namespace twcli;
 using TClock = std::chrono::steady_clock;
 
-constexpr int kExitUsage = 2;
-constexpr int kExitNoSystem = 3;
-constexpr int kExitBadMask = 4;
-constexpr int kExitFailure = 1;
-constexpr int kExitCancelled = 130;
-
 std::atomic<bool> g_interrupted{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
@@ -313,7 +307,11 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   if (options.Help) {
-    std::fputs(kUsage, stdout);
+    std::fputs(CliHelp().c_str(), stdout);
+    return 0;
+  }
+  if (options.Version) {
+    std::fputs(VersionText("tidewell-cli").c_str(), stdout);
     return 0;
   }
 

@@ -9,19 +9,56 @@
 #include <string_view>
 #include <vector>
 
+#include "app/tw_usage.h"
 #include "config/tw_config.h"
 #include "search/tw_helper.h"
 
 namespace twcli {
 
+// Exit codes; --help, the manual page and the README list this table.
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitNoSystem = 3;
+inline constexpr int kExitBadMask = 4;
+inline constexpr int kExitCancelled = 130;
+inline constexpr TTWExitCode kExitCodes[] = {
+    {0, "success"},
+    {kExitFailure, "settings: the settings file could not be written"},
+    {kExitUsage, "bad usage"},
+    {kExitNoSystem, "no Windows system found at the prefix"},
+    {kExitBadMask, "an invalid mask in the settings"},
+    {kExitCancelled, "cancelled (Ctrl+C)"},
+};
+
+// The lines a usage error ends with, on stderr.
 inline constexpr const char* kUsage =
     "usage: tidewell-cli [/f FILE] preview|clean|settings [--json]\n"
-    "  preview   search with the settings and list what a run would delete\n"
-    "  clean     search, then delete everything found by the configured method\n"
-    "  settings  read the settings file and write it back (creates it when missing)\n"
-    "  /f FILE   the settings file (default: system.dat beside the program, or in\n"
-    "            your settings folder when you cannot write to the program's folder)\n"
-    "  --json    one JSON object per line per entry, then a summary object\n";
+    "Try 'tidewell-cli --help' for more information.\n";
+
+inline std::string CliHelp() {
+  return "Usage: tidewell-cli [/f FILE] preview|clean|settings [--json]\n"
+         "       tidewell-cli --help | --version\n"
+         "\n"
+         "The console front end of Tidewell: searches a Windows system with the desktop\n"
+         "app's settings and lists or deletes what a cleaning run finds, without a window.\n"
+         "On Linux the system is the Wine prefix named by WINEPREFIX (or ~/.wine).\n"
+         "\n"
+         "Commands:\n"
+         "  preview        search with the settings and list what a run would delete\n"
+         "  clean          search, then delete everything found by the configured method\n"
+         "  settings       read the settings file and write it back (creates it when\n"
+         "                 missing)\n"
+         "\n"
+         "Options:\n"
+         "  /f FILE        the settings file (default: system.dat beside the program, or\n"
+         "                 tidewell/system.dat in your settings folder when you cannot\n"
+         "                 write to the program's folder)\n"
+         "  --json         one JSON object per line per entry, then a summary object\n"
+         "  -h, --help, /? show this help and exit\n"
+         "  --version      show the version and exit\n"
+         "\n" +
+         ExitCodeHelp(kExitCodes);
+}
 
 enum class TCommand { None, Preview, Clean, Settings };
 
@@ -29,10 +66,11 @@ struct TCliOptions {
   TCommand Command = TCommand::None;
   bool Json = false;
   bool Help = false;
+  bool Version = false;
   TTWCommandLine Core;  // the settings file, as the desktop program reads it
 };
 
-// Splits the console words (the command, --json, --help) from the program's own
+// Splits the console words (the command, --json, --help, --version) from the program's own
 // switches, which ParseCommandLine reads as the desktop program does ("/f" takes the
 // next argument whatever it is). Throws ECommandLineError on anything else, on a
 // second command and on a missing one.
@@ -56,13 +94,15 @@ inline TCliOptions ParseCli(const std::vector<std::string>& Args) {
       out.Command = cmd;
     } else if (a == "--json") {
       out.Json = true;
-    } else if (a == "--help" || a == "-h") {
+    } else if (IsHelpWord(a)) {
       out.Help = true;
+    } else if (IsVersionWord(a)) {
+      out.Version = true;
     } else {
       throw ECommandLineError("unknown command or argument '" + a + "'");
     }
   }
-  if (out.Help) return out;
+  if (out.Help || out.Version) return out;
   if (out.Command == TCommand::None) throw ECommandLineError("no command given");
   out.Core = TTWHelper::ParseCommandLine(core);
   return out;
