@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and runs the installed programs from there:
 #   the layout (programs with their branding, logo and catalogs in one folder, links in
-#   bin/, desktop file, metainfo, icons, licence) and the desktop files checked together;
+#   bin/, desktop file, metainfo, icons, licence, manual pages, shell completion, the
+#   catalogs' links in share/locale) and the desktop files checked together; an install
+#   under umask 000 leaves nothing that others may write;
 #   tidewell-cli through its link finds a sample system and keeps its settings beside
 #   itself while its folder is writable, and in the XDG settings folder once it is not;
 #   tidewell through its link (offscreen, /autorun) finds its branding file and logo and
@@ -33,8 +35,13 @@ fail() {
 
 prefix=$tmp/prefix
 prog=$prefix/$PROGDIR_REL
-cmake --install "$BUILD" --prefix "$prefix" >"$tmp/install.log" ||
+# Under umask 000, which would leave every folder made by mkdir world-writable.
+(umask 000 && cmake --install "$BUILD" --prefix "$prefix" >"$tmp/install.log") ||
   { cat "$tmp/install.log" >&2; echo "FAIL: cmake --install" >&2; exit 1; }
+writable=$(find "$prefix" ! -type l -perm /022 -printf '%m %P\n')
+[ -z "$writable" ] || fail "installed writable by others:
+$writable"
+[ "$(stat -c %a "$prefix")" = 755 ] || fail "the prefix the install made is $(stat -c %a "$prefix")"
 
 # --- the layout
 expect_file() { [ -f "$1" ] || fail "not installed: ${1#"$prefix"/}"; }
@@ -52,6 +59,29 @@ done
 expect_file "$prog/lamecore.dll"
 expect_file "$prog/logo.png"
 expect_file "$prefix/share/doc/tidewell/LICENSE"
+expect_file "$prefix/share/man/man1/tidewell-cli.1"
+expect_file "$prefix/share/bash-completion/completions/tidewell-cli"
+expect_file "$prefix/share/zsh/site-functions/_tidewell-cli"
+expect_file "$prefix/share/fish/vendor_completions.d/tidewell-cli.fish"
+[ "$GUI" = 1 ] && expect_file "$prefix/share/man/man1/tidewell.1"
+# The manual as man finds it below the prefix.
+if command -v man >/dev/null; then
+  [ "$(MANPATH=$prefix/share/man man -w tidewell-cli 2>&1)" = "$prefix/share/man/man1/tidewell-cli.1" ] ||
+    fail "man does not find tidewell-cli(1) below the prefix"
+fi
+# bash-completion's loader finds the completion where the prefix's data folder is searched.
+loader=/usr/share/bash-completion/bash_completion
+if [ -f "$loader" ]; then
+  got=$(XDG_DATA_DIRS=$prefix/share bash --norc --noprofile -c \
+    'source "$1" && _completion_loader tidewell-cli; complete -p tidewell-cli' sh "$loader" 2>&1) || true
+  [ "$got" = "complete -F _tidewell_cli tidewell-cli" ] || fail "bash-completion loads: $got"
+fi
+# Each catalog also under the name the metainfo gives (<translation>), leading to the one
+# the programs read.
+for mo in "$BUILD"/bin/locale/*/LC_MESSAGES/default.mo; do
+  code=$(basename "$(dirname "$(dirname "$mo")")")
+  expect_link "$prefix/share/locale/$code/LC_MESSAGES/tidewell.mo" "$prog/locale/$code/LC_MESSAGES/default.mo"
+done
 # Every catalog the build made, and nothing else.
 if [ -d "$BUILD/bin/locale" ]; then
   diff <(cd "$BUILD/bin/locale" && find . -name '*.mo' | sort) \
@@ -110,7 +140,8 @@ if [ "$GUI" = 1 ]; then
   sed -i 's/ConformationDialog="1"/ConformationDialog="0"/' "$prog/system.dat"
   before=$(cd "$sys" && find drive_c -type f | wc -l)
   rc=0
-  QT_QPA_PLATFORM=offscreen timeout 120 "$prefix/bin/tidewell" /autorun \
+  # Offscreen needs no display at all.
+  env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen timeout 120 "$prefix/bin/tidewell" /autorun \
     >"$tmp/gui.out" 2>"$tmp/gui.err" || rc=$?
   after=$(cd "$sys" && find drive_c -type f | wc -l)
   if grep -q 'Cannot open file' "$tmp/gui.err"; then
