@@ -93,6 +93,8 @@ struct TTWRecordFile {
   bool Deleted = false;
   uint8_t Kind = TW_KIND_FILE;
   uint8_t Group = 0;
+  // Why a ticked entry was not deleted; None while it was not tried (a cancelled run).
+  TTWFailure Failure = TTWFailure::None;
 };
 // Smaller still where pointers take 4 bytes.
 static_assert(sizeof(TTWRecordFile) <= 48, "a found entry grew beyond 48 bytes");

@@ -46,15 +46,34 @@ void TTWThreadDelete::DeleteEntries() {
     ~TRunScope() { Platform().EndDeleteRun(); }
   } run;
   const int count = FFileList->Count();
+  auto deleteOne = [&](TTWRecordFile& Entry) {
+    if (FTarget) {
+      FTarget->SendMessage(WM_SHOWSTATUS, 0, reinterpret_cast<TTWLParam>(Entry.Path.c_str()));
+    }
+    SetLastFailure(TTWFailure::None);
+    Entry.Deleted = method(Entry.Path, Entry.Kind == TW_KIND_DIRECTORY, Entry.Id) == 0;
+    const TTWFailure why = LastFailure();
+    Entry.Failure = Entry.Deleted             ? TTWFailure::None
+                    : why != TTWFailure::None ? why
+                                              : TTWFailure::Other;
+  };
   // Backwards: a directory's contents come after it in the list, so they go first.
   for (int i = count - 1; i >= 0; --i) {
     if (Terminated()) break;
     TTWRecordFile& entry = FFileList->Items(i);
     if (!entry.Checked) continue;
-    if (FTarget) {
-      FTarget->SendMessage(WM_SHOWSTATUS, 0, reinterpret_cast<TTWLParam>(entry.Path.c_str()));
-    }
-    entry.Deleted = method(entry.Path, entry.Kind == TW_KIND_DIRECTORY, entry.Id) == 0;
+    deleteOne(entry);
+  }
+  // An object two steps of the search reach is listed once, by the first: a ticked
+  // folder can then hold an entry that comes before it in the list, and was still full
+  // when its turn came. Those folders get one more try.
+  for (int i = count - 1; i >= 0; --i) {
+    if (Terminated()) break;
+    TTWRecordFile& entry = FFileList->Items(i);
+    if (!entry.Checked || entry.Deleted || entry.Kind != TW_KIND_DIRECTORY ||
+        entry.Failure != TTWFailure::NotEmpty)
+      continue;
+    deleteOne(entry);
   }
 }
 
@@ -73,7 +92,10 @@ int32_t TTWThreadDelete::RecycleEntry(const std::string& Path, bool IsDirectory,
     std::unique_ptr<TTWFindHandle> h = Platform().FindFirst(Path + "\\*.*", true);
     TTWFindData d;
     while (h && h->Next(d)) {
-      if (d.Name != "." && d.Name != "..") return 1;
+      if (d.Name != "." && d.Name != "..") {
+        SetLastFailure(TTWFailure::NotEmpty);
+        return 1;
+      }
     }
   }
   return Platform().MoveToRecycleBin(Path, IsDirectory, Id);

@@ -5,6 +5,7 @@
 
 namespace {
 TTWPlatform* g_override = nullptr;
+thread_local TTWFailure g_lastFailure = TTWFailure::None;
 
 TTWPlatform& HostPlatform() {
   static std::unique_ptr<TTWPlatform> host = CreateHostPlatform();
@@ -26,6 +27,14 @@ class TIniByCalls : public TTWIniFile {
 
 std::unique_ptr<TTWIniFile> TTWPlatform::OpenIniFile(const std::string& FileName) {
   return std::make_unique<TIniByCalls>(*this, FileName);
+}
+
+void SetLastFailure(TTWFailure Failure) {
+  g_lastFailure = Failure;
+}
+
+TTWFailure LastFailure() {
+  return g_lastFailure;
 }
 
 bool TTWPlatform::DriveInsideSystem(char) {

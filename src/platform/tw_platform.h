@@ -178,6 +178,24 @@ enum class TTWOpenResult {
   RemoveOnly,  // a symbolic link or a file with other hard links: never written into
 };
 
+// Why a destructive service did not act, for telling the user. The services set it for
+// the calling thread when they fail, as the Windows calls set their last error; it is
+// read right after the call.
+enum class TTWFailure : uint8_t {
+  None = 0,
+  InUse,          // open or locked by another program
+  AccessDenied,   // no permission, read-only, or refused by the system
+  Gone,           // nothing is at the path any more
+  Changed,        // another object is at the path than the one that was found
+  LinkOrMount,    // a link or a mount point is where a plain file or folder was
+  NotEmpty,       // a folder that still holds something
+  NoTrash,        // no trash can take it (it stays where it is)
+  OutsideSystem,  // it lies outside the Windows system being cleaned
+  Other,
+};
+void SetLastFailure(TTWFailure Failure);
+TTWFailure LastFailure();
+
 enum class TTWHive { LocalMachine, CurrentUser };
 
 // An INI file read once (GetPrivateProfileStringA over a file that does not change while

@@ -25,9 +25,11 @@ class TTWFileList {
 
   static constexpr int GrowBy = 100;
 
-  // Appends an entry unless its last path component is a file exception; the entry is
-  // ticked only when the review dialog is off. Returns whether it was appended. The list
-  // keeps its own copy of Path.
+  // Appends an entry unless its last path component is a file exception or the object is
+  // listed already (the same Id where it is valid, else the same path in any ASCII
+  // case): two steps of a search can reach one object, and it is listed once, by the
+  // first. The entry is ticked only when the review dialog is off. Returns whether it was
+  // appended. The list keeps its own copy of Path.
   bool Add(std::string_view Path, int64_t Size, uint8_t Kind, uint8_t Group,
            const TTWFileId& Id = {});
   // Looks Path itself up (links not followed) and adds it as a file with the size and
@@ -55,6 +57,15 @@ class TTWFileList {
 
   // Copies Text with its NUL into the store.
   TTWPath Keep(std::string_view Text);
+  // The index of the objects listed: open addressing over entry numbers plus one (0 is a
+  // free slot), kept at most three quarters full; 4 bytes a slot beside each entry's own
+  // Id, so that a run of many entries grows by a few bytes an entry.
+  static uint64_t KeyOf(const TTWFileId& Id, std::string_view Path);
+  static bool SameObject(const TTWRecordFile& E, const TTWFileId& Id, std::string_view Path);
+  int FindListed(uint64_t Key, const TTWFileId& Id, std::string_view Path) const;
+  // Indexes Entry under Key; with Entry -1, only makes room for the next entry.
+  void Index(uint64_t Key, int Entry);
+  std::vector<uint32_t> FIndex;
 
   const TTWRecordConfig& FSettings;
   TTWArrayMasks FFileExceptions;

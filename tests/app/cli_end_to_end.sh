@@ -4,8 +4,9 @@
 #   bad usage and a missing system end with a non-zero code and a message;
 #   "settings" writes the file; an invalid mask stops the run with its message;
 #   "preview" lists every group and deletes nothing;
-#   "clean" deletes what was found and leaves read-only, system, excepted and winsxs
-#   files, and everything behind links, in place.
+#   "clean" deletes what was found, each object once, and leaves read-only, system,
+#   excepted and winsxs files, and everything behind links, in place; locked files
+#   stay, each with its reason, and the exit code says so.
 #
 #   cli_end_to_end.sh PATH/TO/tidewell-cli SOURCE_DIR
 set -euo pipefail
@@ -145,7 +146,7 @@ grep -qF 'esc\x1b[31mred.tmp' "$tmp/out" || fail "escape byte not shown as \\x1b
 (cd "$sys" && find drive_c zroot -printf '%p %y %s %i\n' | sort) >"$tmp/drive.after"
 cmp -s "$tmp/drive.before" "$tmp/drive.after" || fail "preview changed the drive"
 
-python3 - "$tmp/preview.json" preview <<'EOF' || fail "preview output"
+TW_E2E_SYS=$sys python3 - "$tmp/preview.json" preview <<'EOF' || fail "preview output"
 import json, os, sys
 lines = open(sys.argv[1], encoding="utf-8").read().splitlines()
 rows = [json.loads(l) for l in lines]          # every line must be JSON
@@ -172,7 +173,8 @@ present = {
     "C:\\windows\\01234567.nch": "Search masks", "C:\\file0001.chk": "Search masks",
     "C:\\users\\tester\\Temp\\installer": "Temporary directory",
     "C:\\users\\tester\\Temp\\setup.log": "Temporary directory",
-    "C:\\windows\\Temp\\wer1234.tmp": "Temporary directory",
+    # Found by the search masks first, in the spelling of the walk; the temporary folder
+    # (C:\\windows\\Temp) reaches the same file and does not list it again.
     "C:\\windows\\temp\\wer1234.tmp": "Search masks",
     "C:\\FirefoxProfiles\\work\\cookies.txt": "Firefox/Cookies",
     "C:\\users\\tester\\AppData\\Local\\Mozilla\\Firefox\\Profiles\\abc123.default\\OfflineCache\\index.sqlite": "Firefox/Cache",
@@ -189,6 +191,26 @@ present = {
 for p, g in present.items():
     got = [e["group"] for e in entries if e["path"] == p]
     if g not in got: bad.append("not found: %s (%s), got %r" % (p, g, got))
+# Each object once, whichever steps reach it and however they spell it.
+seen = {}
+for e in entries:
+    p = e["path"]
+    # As Wine resolves a path: each component in any ASCII case; a stray byte is shown
+    # as the character of its value.
+    at = os.fsencode(os.path.join(os.environ["TW_E2E_SYS"], "drive_c"))
+    for comp in p[3:].split("\\"):
+        names = os.listdir(at)
+        want = comp.encode("utf-8")
+        for c in (want, comp.encode("latin-1", "replace")):
+            if c in names: break
+        else:
+            c = next((n for n in names if n.lower() == want.lower()), want)
+        at = os.path.join(at, c)
+    st = os.lstat(at)
+    key = (st.st_dev, st.st_ino)
+    if key in seen: bad.append("listed twice: %s and %s" % (seen[key], p))
+    seen[key] = p
+if "C:\\windows\\Temp\\wer1234.tmp" in paths: bad.append("listed by a later step")
 if paths.get("C:\\windows\\$NtUninstallKB123456$", {}).get("kind") != "Directory":
     bad.append("update folder is not a directory entry")
 if paths.get(E + "install.tmp", {}).get("size") != 1234: bad.append("size of install.tmp")
@@ -231,11 +253,12 @@ for e in entries:
     if e["deleted"]: done.add(e["path"])
 for p in done:
     if os.path.lexists(host(p)): bad.append("reported deleted but still there: " + p)
-# A file can be listed twice (found by two steps, maybe in another letter case); then
-# only one of its deletions succeeds. Either way it must be gone.
+# Every entry is deleted, or says why not; nothing found is left without a word.
 for e in entries:
     p = e["path"]
     if e["group"] == "Search masks" and os.path.lexists(host(p)): bad.append("not deleted: " + p)
+    if not e["deleted"] and not e.get("reason"): bad.append("failed without a reason: " + p)
+if summary["failed"] != sum(1 for e in entries if not e["deleted"]): bad.append("summary failed")
 if summary["deleted"] != sum(1 for e in entries if e["deleted"]): bad.append("summary count")
 if summary["freed"] != sum(e["size"] for e in entries if e["deleted"]): bad.append("summary freed")
 if summary["freed"] <= 0: bad.append("nothing freed")
@@ -274,6 +297,38 @@ fi
 expect_rc 0 "$CLI" /f "$cfg" clean
 grep -q 'entries deleted' "$tmp/out" || fail "readable clean has no total"
 if grep -q 'Search masks' "$tmp/out"; then fail "search-mask junk left after a clean"; fi
+
+# Junk that another program holds locked stays, and the run says so: a reason per entry
+# and an exit code of its own.
+mkdir -p "$sys/drive_c/busy"
+for n in a b c; do printf x >"$sys/drive_c/busy/$n.tmp"; done
+python3 -c '
+import fcntl, sys, time
+held = [open(p) for p in sys.argv[2:]]
+for f in held: fcntl.flock(f, fcntl.LOCK_EX)
+open(sys.argv[1], "w").close()
+time.sleep(120)' "$tmp/locked" "$sys"/drive_c/busy/{a,b,c}.tmp &
+holder=$!
+for _ in $(seq 200); do [ -e "$tmp/locked" ] && break; sleep 0.05; done
+expect_rc 5 "$CLI" /f "$cfg" clean --json
+python3 - "$tmp/out" <<'EOF' || fail "clean of locked files"
+import json, sys
+rows = [json.loads(l) for l in open(sys.argv[1], encoding="utf-8").read().splitlines()]
+summary, entries = rows[-1], rows[:-1]
+busy = [e for e in entries if e["path"].startswith("C:\\busy\\")]
+assert len(busy) == 3, busy
+for e in busy:
+    assert e["deleted"] is False and e["reason"] == "in-use" and e["message"], e
+assert summary["failed"] == 3 and summary["deleted"] == 0, summary
+EOF
+expect_rc 5 "$CLI" /f "$cfg" clean
+grep -qF 'not deleted: C:\busy\a.tmp: in use by another program' "$tmp/err" ||
+  fail "no reason for a locked file"
+grep -q '3 could not be deleted' "$tmp/out" || fail "no count of the entries left"
+kill "$holder" 2>/dev/null || true
+wait "$holder" 2>/dev/null || true
+expect_rc 0 "$CLI" /f "$cfg" clean
+[ ! -e "$sys/drive_c/busy/a.tmp" ] || fail "a released file was not deleted"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed" >&2

@@ -71,6 +71,58 @@ class DeleteTest : public ::testing::Test {
   std::vector<uint32_t> Messages;
 };
 
+// Every ticked entry ends deleted or with the reason it was not; an entry that was not
+// ticked, or not reached, carries none.
+TEST_F(DeleteTest, EachTickedEntryThatStaysSaysWhy) {
+  Fs.AddFile("C:\\t\\gone.tmp");
+  Fs.AddFile("C:\\t\\ro.tmp");
+  Fs.Find("C:\\t\\ro.tmp")->Attributes |= FILE_ATTRIBUTE_READONLY;
+  Fs.AddFile("C:\\t\\kept.tmp");
+  Fs.AddFile("C:\\t\\ok.tmp");
+  Add("C:\\t");
+  Add("C:\\t\\gone.tmp");
+  Add("C:\\t\\ro.tmp");
+  Add("C:\\t\\kept.tmp", false);
+  Add("C:\\t\\ok.tmp");
+  Fs.DeleteFile("C:\\t\\gone.tmp", {});  // removed by someone else after the search
+  Run(TW_DELETE_REMOVE);
+  struct {
+    int Index;
+    bool Deleted;
+    TTWFailure Why;
+  } want[] = {{0, false, TTWFailure::NotEmpty},
+              {1, false, TTWFailure::Gone},
+              {2, false, TTWFailure::AccessDenied},
+              {3, false, TTWFailure::None},
+              {4, true, TTWFailure::None}};
+  for (const auto& w : want) {
+    const TTWRecordFile& e = List->Items(w.Index);
+    SCOPED_TRACE(e.Path.str());
+    EXPECT_EQ(e.Deleted, w.Deleted);
+    EXPECT_EQ(e.Failure, w.Why);
+  }
+}
+
+// A folder's entry can come after an entry inside it, when an earlier step of the search
+// listed that one (a *.tmp of the Temp folder is a search hit first): the folder still
+// goes once the entry before it is gone.
+TEST_F(DeleteTest, AFolderWhoseContentWasListedBeforeItStillGoes) {
+  for (uint8_t method : {TW_DELETE_REMOVE, TW_DELETE_RECYCLE, TW_DELETE_SHRED}) {
+    SCOPED_TRACE(static_cast<int>(method));
+    List = std::make_unique<TTWFileList>(Cfg.Current);
+    Fs.AddFile("C:\\Temp\\sub\\deep\\a.tmp");
+    Add("C:\\Temp\\sub\\deep\\a.tmp");  // step 1: a search hit
+    Add("C:\\Temp\\sub");               // step 3: the temporary folder's tree
+    Add("C:\\Temp\\sub\\deep");
+    Run(method);
+    EXPECT_EQ(Fs.Find("C:\\Temp\\sub"), nullptr);
+    for (int i = 0; i < List->Count(); ++i) {
+      EXPECT_TRUE(List->Items(i).Deleted) << List->Items(i).Path;
+      EXPECT_EQ(List->Items(i).Failure, TTWFailure::None);
+    }
+  }
+}
+
 TEST_F(DeleteTest, EmptyOrUntickedListOnlyPostsTheEndMessage) {
   Run(TW_DELETE_REMOVE);
   EXPECT_EQ(Messages, (std::vector<uint32_t>{WM_DELETEFINISHED}));

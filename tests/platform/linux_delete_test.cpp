@@ -93,22 +93,34 @@ TEST_P(DeleteTest, DeleteFileActsOnlyOnFilesAndLinks) {
   std::string ToFile = Pfx.AddSymlink("C:\\t\\tofile", Pfx.OutsideFile());
   std::string ToDir = Pfx.AddSymlink("C:\\t\\todir", Pfx.OutsideDir());
   std::string Dangling = Pfx.AddSymlink("C:\\t\\dangling", "/nonexistent/x");
+  using F = TTWFailure;
   struct {
     const char* Path;
     std::string Host;
     bool Removed;
+    TTWFailure Why;  // what a refusal tells the user
   } Cases[] = {
-      {"C:\\t\\plain.tmp", Plain, true}, {"c:\\T\\mixed.tmp", Mixed, true},  // any case reaches it
-      {"C:\\t\\ro.tmp", Ro, false},                                          // read-only, as Wine
-      {"C:\\t\\dir", Dir, false},        {"C:\\t\\fifo", Fifo, false},       // only files and links
-      {"C:\\t\\tofile", ToFile, true},  // the link, not its target
-      {"C:\\t\\todir", ToDir, true},     {"C:\\t\\dangling", Dangling, true},
+      {"C:\\t\\plain.tmp", Plain, true, F::None},
+      {"c:\\T\\mixed.tmp", Mixed, true, F::None},     // any case reaches it
+      {"C:\\t\\ro.tmp", Ro, false, F::AccessDenied},  // read-only, as Wine
+      {"C:\\t\\dir", Dir, false, F::Changed},         // only files and links
+      {"C:\\t\\fifo", Fifo, false, F::Other},
+      {"C:\\t\\tofile", ToFile, true, F::None},  // the link, not its target
+      {"C:\\t\\todir", ToDir, true, F::None},
+      {"C:\\t\\dangling", Dangling, true, F::None},
   };
   for (const auto& C : Cases) {
+    SetLastFailure(F::None);
     EXPECT_EQ(P().DeleteFile(C.Path, {}), C.Removed) << C.Path;
     EXPECT_EQ(Exists(C.Host), !C.Removed) << C.Path;
+    if (!C.Removed) {
+      EXPECT_EQ(LastFailure(), C.Why) << C.Path;
+    }
   }
   EXPECT_FALSE(P().DeleteFile("C:\\t\\missing", {}));
+  EXPECT_EQ(LastFailure(), F::Gone);
+  EXPECT_FALSE(P().DeleteFile("C:\\t\\nofolder\\x", {}));
+  EXPECT_EQ(LastFailure(), F::Gone);
   EXPECT_FALSE(P().DeleteFile("C:\\", {}));
   EXPECT_TRUE(Pfx.OutsideIntact());
 }
@@ -124,7 +136,9 @@ TEST_P(DeleteTest, RemoveDirectoryActsOnlyOnEmptyRealDirectories) {
   EXPECT_TRUE(P().RemoveDirectory("C:\\t\\rodir", {}));
   EXPECT_FALSE(Exists(Ro));
   EXPECT_FALSE(P().RemoveDirectory("C:\\t\\full", {}));
+  EXPECT_EQ(LastFailure(), TTWFailure::NotEmpty);
   EXPECT_FALSE(P().RemoveDirectory("C:\\t\\link", {}));
+  EXPECT_EQ(LastFailure(), TTWFailure::LinkOrMount);
   EXPECT_TRUE(Exists(Link));
   EXPECT_FALSE(P().RemoveDirectory("C:\\t\\file", {}));
   EXPECT_TRUE(Exists(File));
@@ -137,10 +151,14 @@ TEST_P(DeleteTest, ExpectedIdentityMustMatch) {
   std::string D = Pfx.AddDir("C:\\t\\d");
   const TTWFileId Other{IdOf(F).Dev, IdOf(F).Ino + 12345};
   EXPECT_FALSE(P().DeleteFile("C:\\t\\f", Other));
+  EXPECT_EQ(LastFailure(), TTWFailure::Changed);
   EXPECT_FALSE(P().RemoveDirectory("C:\\t\\d", Other));
+  EXPECT_EQ(LastFailure(), TTWFailure::Changed);
   std::unique_ptr<TTWFile> File;
   EXPECT_EQ(P().OpenForOverwrite("C:\\t\\f", Other, File), TTWOpenResult::Failed);
+  EXPECT_EQ(LastFailure(), TTWFailure::Changed);
   EXPECT_NE(P().MoveToRecycleBin("C:\\t\\f", false, Other), 0);
+  EXPECT_EQ(LastFailure(), TTWFailure::Changed);
   EXPECT_TRUE(Exists(F) && Exists(D));
   EXPECT_TRUE(P().DeleteFile("C:\\t\\f", IdOf(F)));
   EXPECT_TRUE(P().RemoveDirectory("C:\\t\\d", IdOf(D)));
@@ -365,6 +383,7 @@ TEST_P(DeleteTest, ObjectsInUseElsewhereAreLeftAlone) {
       const std::string Host = Pfx.AddFile("C:\\u\\places.sqlite", 0, 0644, -1, "live");
       auto Hold = W.Hold(Host);
       EXPECT_FALSE(Act("C:\\u\\places.sqlite"));
+      EXPECT_EQ(LastFailure(), TTWFailure::InUse);
       EXPECT_EQ(ReadHost(Host), "live");
       Hold.reset();
       EXPECT_TRUE(Act("C:\\u\\places.sqlite"));
@@ -377,6 +396,7 @@ TEST_P(DeleteTest, ObjectsInUseElsewhereAreLeftAlone) {
         TLock L(Host, K);
         ASSERT_TRUE(L.Held);
         EXPECT_FALSE(Act("C:\\u\\cookies.sqlite"));
+        EXPECT_EQ(LastFailure(), TTWFailure::InUse);
         EXPECT_EQ(ReadHost(Host), "live");
       }
       EXPECT_TRUE(Act("C:\\u\\cookies.sqlite"));
@@ -607,6 +627,7 @@ TEST_F(TrashTest, FailureLeavesTheItemInPlace) {
     C.Break(Pfx);
     std::string Host = Pfx.AddFile("C:\\t\\keep.tmp", 0, 0644, -1, "keep");
     EXPECT_NE(P().MoveToRecycleBin("C:\\t\\keep.tmp", false, {}), 0);
+    EXPECT_EQ(LastFailure(), TTWFailure::NoTrash);
     EXPECT_EQ(ReadHost(Host), "keep");
     EXPECT_TRUE(DirNames(Pfx.TrashDir() + "/info").empty() ||
                 DirNames(Pfx.TrashDir() + "/info") == DirNames(Pfx.OutsideDir()));

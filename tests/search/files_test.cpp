@@ -35,7 +35,7 @@ TEST(FileList, GrowsInBlocksOfAHundredAndKeepsOrder) {
   list.Add("C:\\f100", 100, 0, 0);
   EXPECT_EQ(list.Count(), 101);
   EXPECT_EQ(list.Capacity(), 200);
-  for (int i = 0; i < 250; ++i) list.Add("C:\\g", 0, 0, 0);
+  for (int i = 0; i < 250; ++i) list.Add("C:\\g" + std::to_string(i), 0, 0, 0);
   EXPECT_EQ(list.Capacity(), 400);
   for (int i = 0; i <= 100; ++i) {
     EXPECT_EQ(list.Items(i).Path, "C:\\f" + std::to_string(i));
@@ -69,7 +69,10 @@ TEST(FileList, PathsOfEveryLengthReadBackExactly) {
       expected.push_back(PathOf(length, round));
     }
   }
-  for (const std::string& p : expected) ASSERT_TRUE(list.Add(p, 1, TW_KIND_FILE, 0));
+  // Distinct objects: some paths come more than once.
+  uint64_t ino = 0;
+  for (const std::string& p : expected)
+    ASSERT_TRUE(list.Add(p, 1, TW_KIND_FILE, 0, TTWFileId{1, ++ino}));
   ASSERT_EQ(list.Count(), static_cast<int>(expected.size()));
   for (int i = 0; i < list.Count(); ++i) {
     const TTWPath& path = list.Items(i).Path;
@@ -90,7 +93,8 @@ TEST(FileList, EntriesAndTheirPathsNeverMove) {
   std::vector<const char*> texts;
   for (int i = 0; i < n; ++i) {
     const size_t length = i % 997 == 0 ? 70000 : 3 + static_cast<size_t>(i % 300);
-    ASSERT_TRUE(list.Add(PathOf(length, i), i, TW_KIND_FILE, static_cast<uint8_t>(i % 40)));
+    ASSERT_TRUE(list.Add(PathOf(length, i), i, TW_KIND_FILE, static_cast<uint8_t>(i % 40),
+                         TTWFileId{1, static_cast<uint64_t>(i) + 1}));
     entries.push_back(&list.Items(i));
     texts.push_back(list.Items(i).Path.c_str());
     // Capacity still comes in blocks of a hundred, whatever the storage does.
@@ -130,8 +134,8 @@ TEST(FilePath, DefaultIsTheEmptyText) {
 TEST(FilePath, ComparesAndConvertsLikeItsText) {
   const TTWRecordConfig s = Settings({});
   TTWFileList list(s);
-  list.Add("C:\\b", 0, 0, 0);
-  list.Add("C:\\b", 0, 0, 0);
+  list.Add("C:\\b", 0, 0, 0, TTWFileId{1, 1});
+  list.Add("C:\\b", 0, 0, 0, TTWFileId{1, 2});
   const TTWPath& p = list.Items(0).Path;
   struct Case {
     const char* Other;
@@ -179,9 +183,53 @@ TEST(FileList, RecordsEveryField) {
   EXPECT_EQ(e.Kind, TW_KIND_DIRECTORY);
   EXPECT_EQ(e.Group, 16);
   EXPECT_EQ(e.Id, (TTWFileId{7, 9}));
-  // The same path twice is two entries.
-  ASSERT_TRUE(list.Add("C:\\Temp\\sub", 0, TW_KIND_DIRECTORY, 0));
-  EXPECT_EQ(list.Count(), 2);
+}
+
+// Two steps of a search can reach one object (a *.tmp in the Temp folder is a search
+// hit and part of the temporary folder): it is listed once, by the first, so that it
+// is counted and deleted once.
+TEST(FileList, ListsEachObjectOnce) {
+  struct Case {
+    const char* Name;
+    const char* First;
+    TTWFileId FirstId;
+    const char* Second;
+    TTWFileId SecondId;
+    bool SecondListed;
+  } cases[] = {
+      {"same object, another spelling",
+       "C:\\windows\\temp\\x.tmp",
+       {3, 40},
+       "C:\\windows\\Temp\\x.tmp",
+       {3, 40},
+       false},
+      {"same object, same path", "C:\\t\\a.tmp", {3, 41}, "C:\\t\\a.tmp", {3, 41}, false},
+      {"another object at the same path", "C:\\t\\a.tmp", {3, 41}, "C:\\t\\a.tmp", {3, 42}, true},
+      {"another device", "C:\\t\\a.tmp", {3, 41}, "D:\\t\\a.tmp", {4, 41}, true},
+      {"no identity: the path in any case", "C:\\t\\a.tmp", {}, "c:\\T\\A.TMP", {}, false},
+      {"no identity: another path", "C:\\t\\a.tmp", {}, "C:\\t\\b.tmp", {}, true},
+      {"identity on one side only", "C:\\t\\a.tmp", {3, 41}, "C:\\t\\a.tmp", {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TTWRecordConfig s = Settings({});
+    TTWFileList list(s);
+    ASSERT_TRUE(list.Add(c.First, 10, TW_KIND_FILE, 0, c.FirstId));
+    EXPECT_EQ(list.Add(c.Second, 10, TW_KIND_FILE, 16, c.SecondId), c.SecondListed);
+    ASSERT_EQ(list.Count(), c.SecondListed ? 2 : 1);
+    EXPECT_EQ(list.Items(0).Group, 0);  // the first finding stays as it was
+  }
+  // Many objects: the index grows and still finds every one.
+  const TTWRecordConfig s = Settings({});
+  TTWFileList list(s);
+  const int n = 20000;
+  for (int i = 0; i < n; ++i)
+    ASSERT_TRUE(list.Add("C:\\f" + std::to_string(i), i, 0, 0, TTWFileId{1, 1000u + i}));
+  for (int i = 0; i < n; ++i) {
+    EXPECT_FALSE(list.Add("C:\\g" + std::to_string(i), i, 0, 16, TTWFileId{1, 1000u + i}));
+    EXPECT_FALSE(list.Add("c:\\F" + std::to_string(i), i, 0, 16, TTWFileId{1, 1000u + i}));
+  }
+  EXPECT_EQ(list.Count(), n);
 }
 
 TEST(FileList, KeepsTheWholeSize) {

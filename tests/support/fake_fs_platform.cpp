@@ -308,13 +308,19 @@ bool TTWFakeFsPlatform::FindOne(const std::string& Path, TTWFindData& Data) {
 }
 
 bool TTWFakeFsPlatform::Unlink(const std::string& Path, const TTWFileId& Expected, bool Directory) {
+  auto fail = [](TTWFailure Why) {
+    SetLastFailure(Why);
+    return false;
+  };
   TNode* n = Resolve(Path, false);
-  if (!n || !n->Parent) return false;
-  if (Expected.Valid() && !(Expected == n->Id)) return false;
+  if (!n || !n->Parent) return fail(TTWFailure::Gone);
+  if (Expected.Valid() && !(Expected == n->Id)) return fail(TTWFailure::Changed);
   const bool isLink = (n->Attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-  if (Directory != (n->IsDir() && !isLink)) return false;
-  if (Directory && !n->Children.empty()) return false;
-  if (!Directory && (n->Attributes & FILE_ATTRIBUTE_READONLY)) return false;
+  if (Directory && isLink) return fail(TTWFailure::LinkOrMount);
+  if (Directory != (n->IsDir() && !isLink)) return fail(TTWFailure::Changed);
+  if (Directory && !n->Children.empty()) return fail(TTWFailure::NotEmpty);
+  if (!Directory && (n->Attributes & FILE_ATTRIBUTE_READONLY))
+    return fail(TTWFailure::AccessDenied);
   auto& siblings = n->Parent->Children;
   siblings.erase(std::find_if(siblings.begin(), siblings.end(),
                               [n](const std::unique_ptr<TNode>& c) { return c.get() == n; }));

@@ -14,6 +14,7 @@
 #include "app/cli/tw_cli_text.h"
 #include "app/tw_i18n.h"
 #include "config/tw_config.h"
+#include "delete/tw_outcome.h"
 #include "delete/tw_random.h"
 #include "delete/tw_thread_delete.h"
 #include "platform/tw_console.h"
@@ -137,7 +138,12 @@ void PrintJsonEntry(const TTWRecordFile& E, bool WithOutcome) {
   std::printf("{\"kind\":\"%s\",\"group\":\"%s\",\"group_id\":%d,\"size\":%lld,\"path\":\"%s\"",
               KindId(E.Kind).c_str(), TTWHelper::EnglishGroupName(E.Group).c_str(), E.Group,
               static_cast<long long>(E.Size), JsonEscape(E.Path).c_str());
-  if (WithOutcome) std::printf(",\"deleted\":%s", E.Deleted ? "true" : "false");
+  if (WithOutcome) {
+    std::printf(",\"deleted\":%s", E.Deleted ? "true" : "false");
+    if (E.Checked && !E.Deleted && E.Failure != TTWFailure::None)
+      std::printf(",\"reason\":\"%s\",\"message\":\"%s\"", FailureId(E.Failure),
+                  JsonEscape(FailureText(E.Failure)).c_str());
+  }
   std::puts("}");
 }
 
@@ -154,6 +160,13 @@ std::string GroupText(int Group) {
   return TerminalSafe(Helper->GetGroupName(Group));
 }
 
+// What became of an entry of a deletion: a failure is never shown as anything else.
+const char* ResultWord(const TTWRecordFile& E) {
+  if (E.Deleted) return "deleted";
+  if (E.Failure != TTWFailure::None) return "failed";
+  return E.Checked ? "not reached" : "kept";
+}
+
 void PrintTable(const TTWFileList& List, bool WithOutcome) {
   size_t kindWidth = 4, groupWidth = 5;
   for (int i = 0; i < List.Count(); ++i) {
@@ -161,13 +174,13 @@ void PrintTable(const TTWFileList& List, bool WithOutcome) {
     kindWidth = std::max(kindWidth, KindText(e.Kind).size());
     groupWidth = std::max(groupWidth, GroupText(e.Group).size());
   }
-  if (WithOutcome) Pad("Result", 9);
+  if (WithOutcome) Pad("Result", 12);
   Pad("Kind", kindWidth + 2);
   Pad("Group", groupWidth + 2);
   std::printf("%14s  %s\n", "Size (bytes)", "Path");
   for (int i = 0; i < List.Count(); ++i) {
     const TTWRecordFile& e = List.Items(i);
-    if (WithOutcome) Pad(e.Deleted ? "deleted" : "failed", 9);
+    if (WithOutcome) Pad(ResultWord(e), 12);
     Pad(KindText(e.Kind), kindWidth + 2);
     Pad(GroupText(e.Group), groupWidth + 2);
     std::printf("%14lld  %s\n", static_cast<long long>(e.Size), TerminalSafe(e.Path).c_str());
@@ -176,23 +189,26 @@ void PrintTable(const TTWFileList& List, bool WithOutcome) {
 
 struct TTotals {
   int Entries = 0;
-  int Deleted = 0;
-  int64_t Size = 0;   // of everything found
-  int64_t Freed = 0;  // of what was deleted
+  int64_t Size = 0;  // of everything found
+  TTWDeleteSummary Deletion;
 };
 
 TTotals Sum(const TTWFileList& List) {
   TTotals t;
   t.Entries = List.Count();
+  for (int i = 0; i < List.Count(); ++i) t.Size += List.Items(i).Size;
+  t.Deletion = SummarizeDeletion(List);
+  return t;
+}
+
+// Each ticked entry that could not be deleted, with why, on stderr beside the table.
+void PrintFailures(const TTWFileList& List) {
   for (int i = 0; i < List.Count(); ++i) {
     const TTWRecordFile& e = List.Items(i);
-    t.Size += e.Size;
-    if (e.Deleted) {
-      ++t.Deleted;
-      t.Freed += e.Size;
-    }
+    if (!e.Checked || e.Deleted || e.Failure == TTWFailure::None) continue;
+    std::fprintf(stderr, "tidewell-cli: not deleted: %s: %s\n", TerminalSafe(e.Path).c_str(),
+                 TerminalSafe(Translate(FailureText(e.Failure))).c_str());
   }
-  return t;
 }
 
 // One location the search left out: a line on stderr beside the table, or a JSON object
@@ -216,8 +232,9 @@ void PrintJsonSummary(const char* Command, const TTotals& T, bool Cleaned, bool 
   std::printf("{\"summary\":true,\"command\":\"%s\",\"entries\":%d,\"size\":%lld", Command,
               T.Entries, static_cast<long long>(T.Size));
   if (Cleaned)
-    std::printf(",\"deleted\":%d,\"failed\":%d,\"freed\":%lld", T.Deleted, T.Entries - T.Deleted,
-                static_cast<long long>(T.Freed));
+    std::printf(",\"deleted\":%d,\"failed\":%d,\"not_reached\":%d,\"freed\":%lld",
+                T.Deletion.Deleted, T.Deletion.Failed, T.Deletion.NotReached,
+                static_cast<long long>(T.Deletion.Freed));
   std::printf(",\"cancelled\":%s}\n", Cancelled ? "true" : "false");
 }
 
@@ -263,9 +280,14 @@ int RunCleaning(TTWConfig& Cfg, bool Clean, bool Json) {
   } else if (Clean && del == nullptr) {
     std::printf("Cancelled during the search; nothing was deleted.\n");
   } else if (Clean) {
-    std::printf("%s%d of %d entries deleted, %lld bytes (%s MB) freed\n",
-                cancelled ? "Cancelled: " : "", totals.Deleted, totals.Entries,
-                static_cast<long long>(totals.Freed), Helper->SizeToMB(totals.Freed).c_str());
+    PrintFailures(*list);
+    const TTWDeleteSummary& d = totals.Deletion;
+    std::printf("%s%d of %d entries deleted, %lld bytes (%s MB) freed",
+                cancelled ? "Cancelled: " : "", d.Deleted, totals.Entries,
+                static_cast<long long>(d.Freed), Helper->SizeToMB(d.Freed).c_str());
+    if (d.Failed > 0) std::printf("; %d could not be deleted", d.Failed);
+    if (d.NotReached > 0) std::printf("; %d not reached", d.NotReached);
+    std::printf("\n");
   } else {
     std::printf("%s%d entries, %lld bytes (%s MB)\n", cancelled ? "Cancelled: " : "",
                 totals.Entries, static_cast<long long>(totals.Size),
@@ -275,7 +297,8 @@ int RunCleaning(TTWConfig& Cfg, bool Clean, bool Json) {
   del.reset();
   find.reset();
   list.reset();
-  return cancelled ? kExitCancelled : 0;
+  if (cancelled) return kExitCancelled;
+  return totals.Deletion.Failed > 0 ? kExitNotAllDeleted : 0;
 }
 
 int WriteSettings(TTWConfig& Cfg, bool Json) {

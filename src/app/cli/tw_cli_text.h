@@ -20,6 +20,7 @@ inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitNoSystem = 3;
 inline constexpr int kExitBadMask = 4;
+inline constexpr int kExitNotAllDeleted = 5;
 inline constexpr int kExitCancelled = 130;
 inline constexpr TTWExitCode kExitCodes[] = {
     {0, "success"},
@@ -27,6 +28,7 @@ inline constexpr TTWExitCode kExitCodes[] = {
     {kExitUsage, "bad usage"},
     {kExitNoSystem, "no Windows system found at the prefix"},
     {kExitBadMask, "an invalid mask in the settings"},
+    {kExitNotAllDeleted, "clean: some ticked entries could not be deleted (each is named with why)"},
     {kExitCancelled, "cancelled (Ctrl+C)"},
 };
 

@@ -24,6 +24,64 @@ inline bool ReadOnlyMode(uint32_t Mode) {
   return (Mode & 0222) == 0;
 }
 
+// What an errno of a failed call on the object means to the user.
+TTWFailure FailureOf(int E) {
+  switch (E) {
+    case ENOENT:
+    case ENOTDIR:
+      return TTWFailure::Gone;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return TTWFailure::AccessDenied;
+    case ELOOP:
+    case EMLINK:
+    case EXDEV:
+      return TTWFailure::LinkOrMount;
+    case EBUSY:
+    case ETXTBSY:
+    case EWOULDBLOCK:
+      return TTWFailure::InUse;
+    case ENOTEMPTY:
+    case EEXIST:
+      return TTWFailure::NotEmpty;
+    case ESTALE:
+      return TTWFailure::Changed;
+    default:
+      return TTWFailure::Other;
+  }
+}
+
+// Records why and fails.
+inline bool Fail(TTWFailure F) {
+  SetLastFailure(F);
+  return false;
+}
+inline bool FailErrno(int E) {
+  return Fail(FailureOf(E));
+}
+inline TTWOpenResult OpenFail(TTWFailure F) {
+  SetLastFailure(F);
+  return TTWOpenResult::Failed;
+}
+inline int32_t TrashFail(TTWFailure F, int32_t Code) {
+  SetLastFailure(F);
+  return Code;
+}
+
+// Why ReachForChange failed.
+TTWFailure ReachFailure(const TTarget& T) {
+  if (T.ParentMissing) return IsLinkError(T.Err) ? TTWFailure::LinkOrMount : TTWFailure::Gone;
+  return FailureOf(T.Err);
+}
+
+// Why the object found at the path is not the one expected, or not of the kind asked.
+TTWFailure KindFailure(const TTarget& T, const TTWFileId& Expected) {
+  if (S_ISLNK(T.St.Mode) || OnOtherMount(T.St, T.ParentSt)) return TTWFailure::LinkOrMount;
+  if (Expected.Valid() && !(Expected == IdOf(T.St))) return TTWFailure::Changed;
+  return TTWFailure::Other;  // a device, FIFO or socket: never removed
+}
+
 bool DirIsEmpty(int Dir) {
   char Buf[4096];
   for (;;) {
@@ -210,9 +268,12 @@ bool LockedElsewhere(int Fd) {
 TFd OpenChecked(const TTarget& T, int Flags, TStatInfo& St) {
   TFd F(openat(T.Parent.Get(), T.Name.c_str(), Flags | O_NOFOLLOW | O_CLOEXEC));
   if (!F.Valid()) return TFd();
-  if (!StatAt(F.Get(), "", false, St) || !(IdOf(St) == IdOf(T.St)) ||
-      OnOtherMount(St, T.ParentSt)) {
+  if (!StatAt(F.Get(), "", false, St) || !(IdOf(St) == IdOf(T.St))) {
     errno = ESTALE;  // not the object looked at: no second try
+    return TFd();
+  }
+  if (OnOtherMount(St, T.ParentSt)) {
+    errno = EXDEV;
     return TFd();
   }
   return F;
@@ -333,29 +394,37 @@ bool ReachForChange(const std::string& PrefixDir, const std::string& Path, TTarg
 bool WineDeleteFile(const std::string& PrefixDir, const std::string& Path,
                     const TTWFileId& Expected, const TOpenFiles* Open) {
   TTarget T;
-  if (!ReachForChange(PrefixDir, Path, T)) return false;
+  if (!ReachForChange(PrefixDir, Path, T)) return Fail(ReachFailure(T));
   const bool Link = S_ISLNK(T.St.Mode);
-  if (!Link && !S_ISREG(T.St.Mode)) return false;  // folders, devices, FIFOs, sockets
-  if (Expected.Valid() && !(Expected == IdOf(T.St))) return false;
-  if (!Link && ReadOnlyMode(T.St.Mode)) return false;  // as Wine: read-only is refused
+  if (Expected.Valid() && !(Expected == IdOf(T.St))) return Fail(TTWFailure::Changed);
+  if (!Link && !S_ISREG(T.St.Mode))  // folders, devices, FIFOs, sockets
+    return Fail(S_ISDIR(T.St.Mode) ? TTWFailure::Changed : KindFailure(T, Expected));
+  if (!Link && ReadOnlyMode(T.St.Mode))  // as Wine: read-only is refused
+    return Fail(TTWFailure::AccessDenied);
   TStatInfo St;
   bool Probe;
   TFd F = OpenForRemoval(T, St, Probe);
-  if (!F.Valid() || InUse(Open, F.Get(), St, Probe)) return false;
-  return unlinkat(T.Parent.Get(), T.Name.c_str(), 0) == 0;  // a link goes as a link
+  if (!F.Valid()) return FailErrno(errno);
+  if (InUse(Open, F.Get(), St, Probe)) return Fail(TTWFailure::InUse);
+  if (unlinkat(T.Parent.Get(), T.Name.c_str(), 0) != 0)  // a link goes as a link
+    return FailErrno(errno);
+  return true;
 }
 
 bool WineRemoveDirectory(const std::string& PrefixDir, const std::string& Path,
                          const TTWFileId& Expected, const TOpenFiles* Open) {
   TTarget T;
-  if (!ReachForChange(PrefixDir, Path, T)) return false;
-  if (!S_ISDIR(T.St.Mode)) return false;  // a link is not a directory here
-  if (OnOtherMount(T.St, T.ParentSt)) return false;
-  if (Expected.Valid() && !(Expected == IdOf(T.St))) return false;
+  if (!ReachForChange(PrefixDir, Path, T)) return Fail(ReachFailure(T));
+  if (!S_ISDIR(T.St.Mode))  // a link is not a directory here
+    return Fail(S_ISLNK(T.St.Mode) ? TTWFailure::LinkOrMount : TTWFailure::Changed);
+  if (OnOtherMount(T.St, T.ParentSt)) return Fail(TTWFailure::LinkOrMount);
+  if (Expected.Valid() && !(Expected == IdOf(T.St))) return Fail(TTWFailure::Changed);
   TStatInfo St;
   TFd D = OpenChecked(T, O_RDONLY | O_DIRECTORY, St);
-  if (!D.Valid() || InUse(Open, D.Get(), St, false)) return false;
-  return unlinkat(T.Parent.Get(), T.Name.c_str(), AT_REMOVEDIR) == 0;
+  if (!D.Valid()) return FailErrno(errno);
+  if (InUse(Open, D.Get(), St, false)) return Fail(TTWFailure::InUse);
+  if (unlinkat(T.Parent.Get(), T.Name.c_str(), AT_REMOVEDIR) != 0) return FailErrno(errno);
+  return true;
 }
 
 TTWOpenResult WineOpenForOverwrite(const std::string& PrefixDir, const std::string& Path,
@@ -363,34 +432,35 @@ TTWOpenResult WineOpenForOverwrite(const std::string& PrefixDir, const std::stri
                                    const TOpenFiles* Open) {
   File.reset();
   TTarget T;
-  if (!ReachForChange(PrefixDir, Path, T)) return TTWOpenResult::Failed;
+  if (!ReachForChange(PrefixDir, Path, T)) return OpenFail(ReachFailure(T));
   if (S_ISLNK(T.St.Mode)) {
-    if (Expected.Valid() && !(Expected == IdOf(T.St))) return TTWOpenResult::Failed;
+    if (Expected.Valid() && !(Expected == IdOf(T.St))) return OpenFail(TTWFailure::Changed);
     return TTWOpenResult::RemoveOnly;
   }
+  if (Expected.Valid() && !(Expected == IdOf(T.St))) return OpenFail(TTWFailure::Changed);
   // Never open anything but a regular file: a FIFO could block, a device could react.
-  if (!S_ISREG(T.St.Mode)) return TTWOpenResult::Failed;
-  if (Expected.Valid() && !(Expected == IdOf(T.St))) return TTWOpenResult::Failed;
-  if (OnOtherMount(T.St, T.ParentSt)) return TTWOpenResult::Failed;  // mounted over the name
+  if (!S_ISREG(T.St.Mode)) return OpenFail(KindFailure(T, Expected));
+  if (OnOtherMount(T.St, T.ParentSt))  // mounted over the name
+    return OpenFail(TTWFailure::LinkOrMount);
   if (T.St.Nlink > 1) return TTWOpenResult::RemoveOnly;
-  if (ReadOnlyMode(T.St.Mode)) return TTWOpenResult::Failed;
+  if (ReadOnlyMode(T.St.Mode)) return OpenFail(TTWFailure::AccessDenied);
 
   TFd F(openat(T.Parent.Get(), T.Name.c_str(),
                O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
   if (!F.Valid()) {
     if (IsLinkError(errno))  // a link swapped in since the look
-      return Expected.Valid() ? TTWOpenResult::Failed : TTWOpenResult::RemoveOnly;
-    return TTWOpenResult::Failed;
+      return Expected.Valid() ? OpenFail(TTWFailure::Changed) : TTWOpenResult::RemoveOnly;
+    return OpenFail(FailureOf(errno));
   }
   // What holds is what the descriptor says, not what the name said a moment ago.
   TStatInfo St;
-  if (!StatAt(F.Get(), "", false, St) || !S_ISREG(St.Mode)) return TTWOpenResult::Failed;
-  if (!(IdOf(St) == IdOf(T.St))) return TTWOpenResult::Failed;  // changed since the look
-  if (OnOtherMount(St, T.ParentSt)) return TTWOpenResult::Failed;
+  if (!StatAt(F.Get(), "", false, St) || !S_ISREG(St.Mode)) return OpenFail(TTWFailure::Changed);
+  if (!(IdOf(St) == IdOf(T.St))) return OpenFail(TTWFailure::Changed);  // changed since the look
+  if (OnOtherMount(St, T.ParentSt)) return OpenFail(TTWFailure::LinkOrMount);
   if (St.Nlink > 1) return TTWOpenResult::RemoveOnly;
-  if (ReadOnlyMode(St.Mode)) return TTWOpenResult::Failed;
-  if (Open && (Open->Contains(St) || LockedElsewhere(F.Get()))) return TTWOpenResult::Failed;
-  if (flock(F.Get(), LOCK_EX | LOCK_NB) != 0) return TTWOpenResult::Failed;  // in use
+  if (ReadOnlyMode(St.Mode)) return OpenFail(TTWFailure::AccessDenied);
+  if (Open && (Open->Contains(St) || LockedElsewhere(F.Get()))) return OpenFail(TTWFailure::InUse);
+  if (flock(F.Get(), LOCK_EX | LOCK_NB) != 0) return OpenFail(TTWFailure::InUse);  // in use
   File = std::make_unique<TWineFile>(std::move(F));
   return TTWOpenResult::Opened;
 }
@@ -516,19 +586,20 @@ int32_t MoveInto(const TTarget& T, TTrash& Tr, const std::string& Text) {
                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!F.Valid()) {
       if (errno == EEXIST) continue;
-      return kErrAccessDenied;
+      return TrashFail(TTWFailure::NoTrash, kErrAccessDenied);
     }
     bool Written = WriteAllToFd(F.Get(), Text) && fsync(F.Get()) == 0;
     if (close(F.Release()) != 0) Written = false;
     if (!Written) {
       unlinkat(Tr.Info.Get(), InfoName.c_str(), 0);
-      return kErrAccessDenied;
+      return TrashFail(TTWFailure::NoTrash, kErrAccessDenied);
     }
     if (renameat2(T.Parent.Get(), T.Name.c_str(), Tr.Files.Get(), Base.c_str(), RENAME_NOREPLACE) !=
         0) {
       int E = errno;
       unlinkat(Tr.Info.Get(), InfoName.c_str(), 0);
       if (E == EEXIST) continue;  // an orphan in files/: never replaced
+      SetLastFailure(E == EXDEV ? TTWFailure::NoTrash : FailureOf(E));
       return MapErr(E);
     }
     // What went in must be what was checked; a swap is moved back.
@@ -537,11 +608,11 @@ int32_t MoveInto(const TTarget& T, TTrash& Tr, const std::string& Text) {
       if (renameat2(Tr.Files.Get(), Base.c_str(), T.Parent.Get(), T.Name.c_str(),
                     RENAME_NOREPLACE) == 0)
         unlinkat(Tr.Info.Get(), InfoName.c_str(), 0);
-      return kErrAccessDenied;
+      return TrashFail(TTWFailure::Changed, kErrAccessDenied);
     }
     return 0;
   }
-  return kErrAccessDenied;
+  return TrashFail(TTWFailure::NoTrash, kErrAccessDenied);
 }
 
 }  // namespace
@@ -551,21 +622,29 @@ int32_t WineMoveToTrash(const std::string& PrefixDir, const std::string& HomeTra
                         const TOpenFiles* Open) {
   TTarget T;
   if (!ReachForChange(PrefixDir, Path, T))
-    return T.ParentMissing ? kErrPathNotFound : T.Err == ENOENT ? kErrFileNotFound : MapErr(T.Err);
-  if (Expected.Valid() && !(Expected == IdOf(T.St))) return kErrAccessDenied;
+    return TrashFail(ReachFailure(T), T.ParentMissing   ? kErrPathNotFound
+                                      : T.Err == ENOENT ? kErrFileNotFound
+                                                        : MapErr(T.Err));
+  if (Expected.Valid() && !(Expected == IdOf(T.St)))
+    return TrashFail(TTWFailure::Changed, kErrAccessDenied);
   TStatInfo St;
   if (IsDirectory) {
-    if (!S_ISDIR(T.St.Mode) || OnOtherMount(T.St, T.ParentSt)) return kErrAccessDenied;
+    if (!S_ISDIR(T.St.Mode))
+      return TrashFail(S_ISLNK(T.St.Mode) ? TTWFailure::LinkOrMount : TTWFailure::Changed,
+                       kErrAccessDenied);
+    if (OnOtherMount(T.St, T.ParentSt)) return TrashFail(TTWFailure::LinkOrMount, kErrAccessDenied);
     TFd D = OpenChecked(T, O_RDONLY | O_DIRECTORY, St);
-    if (!D.Valid()) return kErrAccessDenied;
-    if (!DirIsEmpty(D.Get())) return kErrDirNotEmpty;
-    if (InUse(Open, D.Get(), St, false)) return kErrAccessDenied;
+    if (!D.Valid()) return TrashFail(FailureOf(errno), kErrAccessDenied);
+    if (!DirIsEmpty(D.Get())) return TrashFail(TTWFailure::NotEmpty, kErrDirNotEmpty);
+    if (InUse(Open, D.Get(), St, false)) return TrashFail(TTWFailure::InUse, kErrAccessDenied);
   } else {
-    if (!S_ISREG(T.St.Mode) && !S_ISLNK(T.St.Mode))
-      return kErrAccessDenied;  // a folder where a file was, or a special file
+    if (!S_ISREG(T.St.Mode) && !S_ISLNK(T.St.Mode))  // a folder where a file was, or a special file
+      return TrashFail(S_ISDIR(T.St.Mode) ? TTWFailure::Changed : KindFailure(T, Expected),
+                       kErrAccessDenied);
     bool Probe;
     TFd F = OpenForRemoval(T, St, Probe);
-    if (!F.Valid() || InUse(Open, F.Get(), St, Probe)) return kErrAccessDenied;
+    if (!F.Valid()) return TrashFail(FailureOf(errno), kErrAccessDenied);
+    if (InUse(Open, F.Get(), St, Probe)) return TrashFail(TTWFailure::InUse, kErrAccessDenied);
   }
 
   std::string Original = PrefixDir + "/dosdevices/" + T.Letter + ":";
@@ -586,13 +665,15 @@ int32_t WineMoveToTrash(const std::string& PrefixDir, const std::string& HomeTra
   TStatInfo HomeSt;
   TTrash Tr;
   if (Home.Valid() && StatAt(Home.Get(), "", false, HomeSt) && HomeSt.Dev == T.ParentSt.Dev) {
-    if (!OpenTrashParts(Home.Get(), Tr)) return kErrAccessDenied;
+    if (!OpenTrashParts(Home.Get(), Tr)) return TrashFail(TTWFailure::NoTrash, kErrAccessDenied);
     R = MoveInto(T, Tr, Text);
     if (R != kErrNotSameDevice) return R;
   }
   Tr = TTrash();
-  if (!OpenTopTrash(T.ParentSt, Tr)) return R;
-  return MoveInto(T, Tr, Text);
+  if (!OpenTopTrash(T.ParentSt, Tr)) return TrashFail(TTWFailure::NoTrash, R);
+  R = MoveInto(T, Tr, Text);
+  if (R == kErrNotSameDevice) SetLastFailure(TTWFailure::NoTrash);
+  return R;
 }
 
 }  // namespace twl

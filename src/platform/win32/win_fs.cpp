@@ -203,6 +203,44 @@ bool SplitLast(const std::wstring& Ext, std::wstring& Parent, std::wstring& Name
   return true;
 }
 
+// What the last error of a failed call on the object means to the user.
+TTWFailure FailureOf(DWORD E) {
+  switch (E) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_DELETE_PENDING:
+      return TTWFailure::Gone;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+      return TTWFailure::AccessDenied;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE:
+      return TTWFailure::InUse;
+    case ERROR_DIR_NOT_EMPTY:
+      return TTWFailure::NotEmpty;
+    case ERROR_CANT_RESOLVE_FILENAME:
+      return TTWFailure::LinkOrMount;
+    default:
+      return TTWFailure::Other;
+  }
+}
+bool Fail(TTWFailure F) {
+  SetLastFailure(F);
+  return false;
+}
+bool FailLast() {
+  return Fail(FailureOf(GetLastError()));
+}
+TTWOpenResult OpenFail(TTWFailure F) {
+  SetLastFailure(F);
+  return TTWOpenResult::Failed;
+}
+int32_t RecycleFail(TTWFailure F, int32_t Code) {
+  SetLastFailure(F);
+  return Code;
+}
+
 bool Dispose(HANDLE H) {
   // FILE_DISPOSITION_INFO: one BOOLEAN, whose field name the headers turn into a macro.
   BOOLEAN Delete = TRUE;
@@ -268,7 +306,8 @@ bool OpenExact(const std::wstring& Path, DWORD Access, DWORD Share, DWORD Flags,
   if (!GetFileInformationByHandle(O.H.Get(), &O.Info) || !FinalPath(O.H.Get(), Final) ||
       !SamePathNoCase(TrimSlash(Final), TrimSlash(Path))) {
     O.H.Reset();
-    SetLastError(ERROR_ACCESS_DENIED);
+    // Reached through a link or a mount point somewhere on the way.
+    SetLastError(ERROR_CANT_RESOLVE_FILENAME);
     return false;
   }
   O.Path = Path;
@@ -317,27 +356,30 @@ bool WinFindOne(const std::string& Path, TTWFindData& Data) {
 bool WinDeleteFile(const std::string& Path, const TTWFileId& Expected) {
   TOpened O;
   if (!OpenExactAnsi(Path, DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE, kShareAll, kOpenFlags, O))
-    return false;
-  if (O.IsDir()) return false;  // a folder, or a link to one
-  if (Expected.Valid() && !(Expected == O.Id())) return false;
+    return FailLast();
+  if (Expected.Valid() && !(Expected == O.Id())) return Fail(TTWFailure::Changed);
+  if (O.IsDir())  // a folder, or a link to one
+    return Fail(O.IsReparse() ? TTWFailure::LinkOrMount : TTWFailure::Changed);
   // As DeleteFileA: a read-only file is refused. A symbolic link opened as itself goes
   // as a link.
   if ((O.Info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) && !O.IsReparse()) {
     SetLastError(ERROR_ACCESS_DENIED);
-    return false;
+    return Fail(TTWFailure::AccessDenied);
   }
-  if (GetFileType(O.H.Get()) != FILE_TYPE_DISK) return false;
-  return Dispose(O.H.Get());
+  if (GetFileType(O.H.Get()) != FILE_TYPE_DISK) return Fail(TTWFailure::Other);
+  return Dispose(O.H.Get()) || FailLast();
 }
 
 bool WinRemoveDirectory(const std::string& Path, const TTWFileId& Expected) {
   TOpened O;
   if (!OpenExactAnsi(Path, DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE, kShareAll, kOpenFlags, O))
-    return false;
+    return FailLast();
   // A junction, a directory link or a mount point is never removed.
-  if (!O.IsDir() || O.IsReparse()) return false;
-  if (Expected.Valid() && !(Expected == O.Id())) return false;
-  return Dispose(O.H.Get());  // fails with ERROR_DIR_NOT_EMPTY when something is left
+  if (O.IsReparse()) return Fail(TTWFailure::LinkOrMount);
+  if (!O.IsDir()) return Fail(TTWFailure::Changed);
+  if (Expected.Valid() && !(Expected == O.Id())) return Fail(TTWFailure::Changed);
+  // Fails with ERROR_DIR_NOT_EMPTY when something is left.
+  return Dispose(O.H.Get()) || FailLast();
 }
 
 TTWOpenResult WinOpenForOverwrite(const std::string& Path, const TTWFileId& Expected,
@@ -345,12 +387,14 @@ TTWOpenResult WinOpenForOverwrite(const std::string& Path, const TTWFileId& Expe
   File.reset();
   TOpened Look;
   if (!OpenExactAnsi(Path, FILE_READ_ATTRIBUTES, kShareAll, kOpenFlags, Look))
-    return TTWOpenResult::Failed;
-  if (Expected.Valid() && !(Expected == Look.Id())) return TTWOpenResult::Failed;
+    return OpenFail(FailureOf(GetLastError()));
+  if (Expected.Valid() && !(Expected == Look.Id())) return OpenFail(TTWFailure::Changed);
   if (Look.IsReparse() && !Look.IsDir()) return TTWOpenResult::RemoveOnly;
-  if (Look.IsDir() || Look.IsReparse()) return TTWOpenResult::Failed;
+  if (Look.IsReparse()) return OpenFail(TTWFailure::LinkOrMount);
+  if (Look.IsDir()) return OpenFail(TTWFailure::Changed);
   if (Look.Info.nNumberOfLinks > 1) return TTWOpenResult::RemoveOnly;
-  if (Look.Info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) return TTWOpenResult::Failed;
+  if (Look.Info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+    return OpenFail(TTWFailure::AccessDenied);
   const TTWFileId Seen = Look.Id();
   Look.H.Reset();
 
@@ -358,10 +402,10 @@ TTWOpenResult WinOpenForOverwrite(const std::string& Path, const TTWFileId& Expe
   TOpened W;
   if (!OpenExact(Look.Path, GENERIC_READ | GENERIC_WRITE, 0,
                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, W))
-    return TTWOpenResult::Failed;
-  if (!(W.Id() == Seen) || W.IsDir() || W.IsReparse()) return TTWOpenResult::Failed;
+    return OpenFail(FailureOf(GetLastError()));
+  if (!(W.Id() == Seen) || W.IsDir() || W.IsReparse()) return OpenFail(TTWFailure::Changed);
   if (W.Info.nNumberOfLinks > 1) return TTWOpenResult::RemoveOnly;
-  if (GetFileType(W.H.Get()) != FILE_TYPE_DISK) return TTWOpenResult::Failed;
+  if (GetFileType(W.H.Get()) != FILE_TYPE_DISK) return OpenFail(TTWFailure::Other);
   File = std::make_unique<TWinFile>(std::move(W.H));
   return TTWOpenResult::Opened;
 }
@@ -370,40 +414,43 @@ int32_t WinMoveToRecycleBin(const std::string& Path, bool IsDirectory, const TTW
   TOpened O;
   if (!OpenExactAnsi(Path, FILE_READ_ATTRIBUTES, kShareAll, kOpenFlags, O)) {
     const DWORD E = GetLastError();
+    SetLastFailure(FailureOf(E));
     return E == ERROR_FILE_NOT_FOUND   ? kErrFileNotFound
            : E == ERROR_PATH_NOT_FOUND ? kErrPathNotFound
                                        : kErrAccessDenied;
   }
-  if (Expected.Valid() && !(Expected == O.Id())) return kErrAccessDenied;
+  if (Expected.Valid() && !(Expected == O.Id()))
+    return RecycleFail(TTWFailure::Changed, kErrAccessDenied);
   // The shell would move a link's target, or a folder with everything in it.
-  if (O.IsReparse()) return kErrAccessDenied;
-  if (IsDirectory != O.IsDir()) return kErrAccessDenied;
+  if (O.IsReparse()) return RecycleFail(TTWFailure::LinkOrMount, kErrAccessDenied);
+  if (IsDirectory != O.IsDir()) return RecycleFail(TTWFailure::Changed, kErrAccessDenied);
   if (IsDirectory) {
     TOpened Dir;
     if (!OpenExact(O.Path, FILE_LIST_DIRECTORY | SYNCHRONIZE, kSharePin, kOpenFlags, Dir))
-      return kErrAccessDenied;
+      return RecycleFail(FailureOf(GetLastError()), kErrAccessDenied);
     auto H = std::make_unique<TWinFind>(std::move(Dir), true);
     TTWFindData D;
     if (H->Start(L"*")) {
       while (H->Next(D))
-        if (D.Name != "." && D.Name != "..") return kErrDirNotEmpty;
+        if (D.Name != "." && D.Name != "..")
+          return RecycleFail(TTWFailure::NotEmpty, kErrDirNotEmpty);
     }
   }
   // Where the drive has no Recycle Bin the shell deletes for good without asking:
   // such a drive is a failure here. Wine's shell does the same whenever its move to the
   // desktop's trash fails (even for a trash folder it has only just made), and it
   // answers no query that would tell beforehand: under Wine the Recycle Bin is refused.
-  if (RunningOnWine()) return kErrNotSupported;
+  if (RunningOnWine()) return RecycleFail(TTWFailure::NoTrash, kErrNotSupported);
   std::wstring Plain = WithoutExtendedPrefix(O.Path);
   const std::wstring Root = Plain.substr(0, 3);
   SHQUERYRBINFO Info{};
   Info.cbSize = sizeof Info;
   if (GetDriveTypeW(Root.c_str()) != DRIVE_FIXED || FAILED(SHQueryRecycleBinW(Root.c_str(), &Info)))
-    return kErrAccessDenied;
+    return RecycleFail(TTWFailure::NoTrash, kErrAccessDenied);
   O.H.Reset();
 
   // The shell takes plain paths only, as a list ending in two NULs.
-  if (Plain.size() >= MAX_PATH) return kErrAccessDenied;
+  if (Plain.size() >= MAX_PATH) return RecycleFail(TTWFailure::NoTrash, kErrAccessDenied);
   std::wstring From = Plain;
   From.push_back(L'\0');
   From.push_back(L'\0');
@@ -412,8 +459,8 @@ int32_t WinMoveToRecycleBin(const std::string& Path, bool IsDirectory, const TTW
   Op.pFrom = From.c_str();
   Op.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_ALLOWUNDO | FOF_NOERRORUI;
   const int R = SHFileOperationW(&Op);
-  if (R != 0) return R;
-  if (Op.fAnyOperationsAborted) return kErrAccessDenied;
+  if (R != 0) return RecycleFail(FailureOf(static_cast<DWORD>(R)), R);
+  if (Op.fAnyOperationsAborted) return RecycleFail(TTWFailure::Other, kErrAccessDenied);
   return 0;
 }
 
