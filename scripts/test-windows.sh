@@ -149,7 +149,9 @@ for method in 0 1 2; do
   use "$L"
   "$linux_cli" /f "$settings" clean --json >"$tmp/clean$method.lin.json"
   use "$Wp"
-  wincli /f 'Z:\tw\m.dat' clean --json | tr -d '\r' >"$tmp/clean$method.win.json"
+  # Under Wine some entries cannot be deleted (links, the Recycle Bin): exit code 5 says
+  # so, and the entries say why (checked by the comparison).
+  { wincli /f 'Z:\tw\m.dat' clean --json || [ $? -eq 5 ]; } | tr -d '\r' >"$tmp/clean$method.win.json"
   wineserver -w
   recycle=0
   [ $method = 1 ] && recycle=1

@@ -105,6 +105,9 @@ def compare_entries(lin_file, win_file, prefix):
                 faults.append("%s: %d entries (Linux) against %d (Windows)" % (k, len(a), len(b)))
             continue
         for x, y in zip(a, b):
+            for side, e in (("Linux", x), ("Windows", y)):
+                if e.get("deleted") is False and not e.get("reason"):
+                    faults.append("%s: not deleted on %s, without a reason" % (k, side))
             if x["size"] != y["size"]:
                 if is_link(prefix, k[0]):
                     allowed.append(("link-to-file-size", k[0]))
