@@ -14,6 +14,8 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev clang-format libgtest-d
           # The manual pages (groff, man) and the shell completion (the shells, and
           # bash-completion's loader) are checked too.
           groff-base man-db bash-completion zsh fish
+          # The Debian package: dpkg-shlibdeps and dpkg-buildflags, and its checker.
+          dpkg-dev lintian
           # The Windows build: MinGW-w64 cross compilers, GoogleTest sources, Wine 8.
           # (wine32 installs, but 32-bit programs need a kernel that runs i386 binaries.)
           g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools googletest

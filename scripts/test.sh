@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Set-up, then every test: an address+undefined sanitizer build with warnings as errors,
-# a thread sanitizer build, the Windows build (scripts/test-windows.sh), the fuzz corpus
-# replay and the format check.
+# a thread sanitizer build, the Windows build (scripts/test-windows.sh), the Debian
+# package (scripts/test-deb.sh), the fuzz corpus replay and the format check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -26,6 +26,14 @@ TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build/tsan --output-on-failure -j 
 
 echo "== Windows build: cross-build, tests under Wine, differential check"
 bash scripts/test-windows.sh build/asan/bin/tidewell-cli
+
+echo "== Debian package: build, lintian, install, use, remove"
+if [ "$(id -u)" = 0 ]; then
+  bash scripts/test-deb.sh
+else
+  echo "not root: the package is built and checked, not installed"
+  bash scripts/build-deb.sh >/dev/null
+fi
 
 if [ -d fuzz ] && [ -f fuzz/CMakeLists.txt ]; then
   echo "== fuzz corpus replay"
