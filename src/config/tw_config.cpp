@@ -584,7 +584,12 @@ void TTWConfig::FillDefaults(TTWRecordConfig& Rec) {
     if (!TTWPaths::IsListedDrive(letter)) continue;
     TTWDriveEntry entry;
     entry.Letter = letter;
-    entry.Selected = has_windows && letter == w ? 1 : 0;
+    // A Windows drive that leads outside the system (a prefix whose C: is the host's
+    // root) is never ticked unasked.
+    entry.Selected =
+        has_windows && letter == w && Platform().DriveWhere(letter).Reach == TTWDriveReach::Inside
+            ? 1
+            : 0;
     Rec.Drives.Entries.push_back(entry);
   }
 }

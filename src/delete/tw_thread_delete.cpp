@@ -46,11 +46,30 @@ void TTWThreadDelete::DeleteEntries() {
     ~TRunScope() { Platform().EndDeleteRun(); }
   } run;
   const int count = FFileList->Count();
+  // Nothing on a drive that leads to the host's own folders is touched, however its
+  // entry came into the list. Each drive is asked once.
+  TTWDriveReach reach[26];
+  bool asked[26] = {};
+  auto refused = [&](const TTWPath& Path) {
+    const char c = Path.empty() ? '\0' : static_cast<char>(Path.c_str()[0] & ~0x20);
+    if (c < 'A' || c > 'Z') return false;
+    const int i = c - 'A';
+    if (!asked[i]) {
+      reach[i] = Platform().DriveWhere(c).Reach;
+      asked[i] = true;
+    }
+    return reach[i] == TTWDriveReach::Refused;
+  };
   auto deleteOne = [&](TTWRecordFile& Entry) {
     if (FTarget) {
       FTarget->SendMessage(WM_SHOWSTATUS, 0, reinterpret_cast<TTWLParam>(Entry.Path.c_str()));
     }
     SetLastFailure(TTWFailure::None);
+    if (refused(Entry.Path)) {
+      Entry.Deleted = false;
+      Entry.Failure = TTWFailure::OutsideSystem;
+      return;
+    }
     Entry.Deleted = method(Entry.Path, Entry.Kind == TW_KIND_DIRECTORY, Entry.Id) == 0;
     const TTWFailure why = LastFailure();
     Entry.Failure = Entry.Deleted             ? TTWFailure::None

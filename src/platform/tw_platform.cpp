@@ -37,8 +37,8 @@ TTWFailure LastFailure() {
   return g_lastFailure;
 }
 
-bool TTWPlatform::DriveInsideSystem(char) {
-  return true;
+TTWDriveWhere TTWPlatform::DriveWhere(char) {
+  return {};
 }
 
 TTWPlatform& Platform() {

@@ -196,6 +196,20 @@ enum class TTWFailure : uint8_t {
 void SetLastFailure(TTWFailure Failure);
 TTWFailure LastFailure();
 
+// Where a drive of the Windows system leads.
+enum class TTWDriveReach : uint8_t {
+  Inside,   // inside the Windows system being cleaned
+  Outside,  // outside it, to a folder the user may choose to have searched (a game
+            // folder, a second disk); never ticked by default
+  Refused,  // outside it, to the host's root, a home or an ancestor of the user's home,
+            // a system folder or a shared temporary folder, or another Windows system:
+            // never searched, whatever the settings say
+};
+struct TTWDriveWhere {
+  TTWDriveReach Reach = TTWDriveReach::Inside;
+  std::string HostFolder;  // where a drive outside the system leads, as the host names it
+};
+
 enum class TTWHive { LocalMachine, CurrentUser };
 
 // An INI file read once (GetPrivateProfileStringA over a file that does not change while
@@ -213,9 +227,10 @@ class TTWPlatform {
 
   // --- Drives and system folders
   virtual uint32_t GetDriveType(const std::string& Root) = 0;  // Root is "X:\"
-  // Whether the drive lies inside the Windows system being cleaned. Every drive of a real
-  // Windows does; on a Wine-style prefix only a drive whose link leads into the prefix.
-  virtual bool DriveInsideSystem(char Letter);
+  // Where a drive leads. Every drive of a real Windows lies inside the system (the
+  // default); on a Wine-style prefix only a drive whose link leads into the prefix does.
+  virtual TTWDriveWhere DriveWhere(char Letter);
+  bool DriveInsideSystem(char Letter) { return DriveWhere(Letter).Reach == TTWDriveReach::Inside; }
   // GetDiskFreeSpaceExA with critical-error dialogs suppressed.
   virtual bool GetDiskFreeSpace(const std::string& Root, uint64_t& FreeBytes,
                                 uint64_t& TotalBytes) = 0;

@@ -214,6 +214,8 @@ const char* SkipReasonId(TTWSkipReason Reason) {
       return "out-of-memory";
     case TTWSkipReason::SearchStopped:
       return "search-stopped";
+    case TTWSkipReason::DriveRefused:
+      return "drive-outside-system";
   }
   return "unknown";
 }
@@ -244,6 +246,8 @@ const char* SkipReasonText(TTWSkipReason Reason) {
       return "ran out of memory; the search went on without it";
     case TTWSkipReason::SearchStopped:
       return "the search stopped early after an unexpected failure";
+    case TTWSkipReason::DriveRefused:
+      return "outside this Windows system";
   }
   return "unknown";
 }
@@ -300,9 +304,10 @@ bool TTWThreadFind::Wants(uint8_t Option) const {
 
 // --- Locations collected whole
 
-void TTWThreadFind::Skip(uint8_t Group, const std::string& Path, TTWSkipReason Reason) {
+void TTWThreadFind::Skip(uint8_t Group, const std::string& Path, TTWSkipReason Reason,
+                         const std::string& HostFolder) {
   try {
-    FSkipped.push_back({Group, Path, Reason});
+    FSkipped.push_back({Group, Path, Reason, HostFolder});
   } catch (...) {
     // Nothing left to record it with.
   }
@@ -424,6 +429,18 @@ void TTWThreadFind::AddSystemFolder(const std::string& Folder, uint8_t Group) {
 
 // --- Start-folder check
 
+bool TTWThreadFind::DriveRefused(char Letter) const {
+  const char c = static_cast<char>(Letter & ~0x20);
+  if (c < 'A' || c > 'Z') return false;
+  const size_t i = static_cast<size_t>(c - 'A');
+  // Asked once a run: the answer reads the drive's link.
+  if (!FDriveAsked[i]) {
+    FDriveRefused[i] = Platform().DriveWhere(c).Reach == TTWDriveReach::Refused;
+    FDriveAsked[i] = true;
+  }
+  return FDriveRefused[i];
+}
+
 bool TTWThreadFind::CheckPath(const std::string& Path, bool CheckDrive) const {
   if (Path.empty()) return false;
   const std::string path = WithBackslash(Path);
@@ -437,7 +454,8 @@ bool TTWThreadFind::CheckPath(const std::string& Path, bool CheckDrive) const {
         break;
       }
     }
-    if (!ticked) return false;
+    // A drive that leads to the host's own folders counts as never ticked.
+    if (!ticked || DriveRefused(path[0])) return false;
   }
   size_t start = path.find('\\') + 1;
   while (start < path.size()) {
@@ -672,6 +690,13 @@ void TTWThreadFind::FindInDrives() {
   if (!cfg.AdditionalOptions.FileSearchMasks || cfg.FileSearchMasks.empty()) return;
   for (const TTWDriveEntry& drive : cfg.Drives.Entries) {
     if (!drive.Selected) continue;
+    // Ticked in a settings file or not, a drive that leads to the host's root, a home or
+    // a system folder is never searched: the masks would meet the user's own files.
+    if (DriveRefused(drive.Letter)) {
+      Skip(kGroupSearch, std::string(1, drive.Letter) + ":\\", TTWSkipReason::DriveRefused,
+           Platform().DriveWhere(drive.Letter).HostFolder);
+      continue;
+    }
     if (!TTWPaths::IsFixedDrive(drive.Letter) && !TTWPaths::IsDriveReady(drive.Letter)) continue;
     SearchDrive(std::string(1, drive.Letter) + ":\\");
   }
@@ -857,7 +882,8 @@ void TTWThreadFind::FindRecycleBin() {
   // Moving to the Recycle Bin and emptying it in the same run would lose the files.
   if (cfg.DeleteFiles.DeleteMethod == 1) return;
   for (const TTWDriveEntry& drive : cfg.Drives.Entries) {
-    if (!drive.Selected || !TTWPaths::IsFixedDrive(drive.Letter)) continue;
+    if (!drive.Selected || DriveRefused(drive.Letter) || !TTWPaths::IsFixedDrive(drive.Letter))
+      continue;
     FindRecycled(TTWPaths::GetRecycledDir(drive.Letter));
     FindRecyclerUsers(TTWPaths::GetRecyclerDir(drive.Letter));
     FindRecyclerUsers(TTWPaths::GetRecycleBinDir(drive.Letter));

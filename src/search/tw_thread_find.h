@@ -34,12 +34,14 @@ enum class TTWSkipReason {
   HoldsProfilesFolder,  // a folder that holds that
   OutOfMemory,          // the step ran out of memory; the search went on with the next one
   SearchStopped,        // an unexpected failure ended the search early
+  DriveRefused,         // a ticked drive that leads to the host's own folders: not searched
 };
 
 struct TTWSkippedLocation {
   uint8_t Group = 0;  // the group its entries would have had
   std::string Path;   // as the system named it; may be empty
   TTWSkipReason Reason = TTWSkipReason::NotFullPath;
+  std::string HostFolder;  // for a drive: where it leads
 };
 
 // A stable identifier ("drive-root") and an English sentence ("is a whole drive").
@@ -125,7 +127,12 @@ class TTWThreadFind : public TThread {
   // Whether Folder may be collected whole (see TTWSkipReason); a refusal is recorded, a
   // folder that is not there or was already walked in this run is passed over silently.
   bool UseLocation(const std::string& Folder, uint8_t Group);
-  void Skip(uint8_t Group, const std::string& Path, TTWSkipReason Reason);
+  // Whether the drive leads to the host's own folders (never searched).
+  bool DriveRefused(char Letter) const;
+  mutable bool FDriveAsked[26] = {};
+  mutable bool FDriveRefused[26] = {};
+  void Skip(uint8_t Group, const std::string& Path, TTWSkipReason Reason,
+            const std::string& HostFolder = std::string());
   // Runs one step; running out of memory there is recorded and the search goes on.
   template <class TStep>
   void Guarded(uint8_t Group, TStep&& Step);

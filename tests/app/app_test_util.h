@@ -118,7 +118,7 @@ class TGatePlatform : public TTWPlatform {
   // Never hand a link to the desktop from a test: count it.
   void OpenLink(const std::string&) override { ++Links; }
   bool ShowProperties(const std::string&) override { return true; }
-  bool DriveInsideSystem(char L) override { return I->DriveInsideSystem(L); }
+  TTWDriveWhere DriveWhere(char L) override { return I->DriveWhere(L); }
   void BeginDeleteRun() override { I->BeginDeleteRun(); }
   void EndDeleteRun() override { I->EndDeleteRun(); }
   std::unique_ptr<TTWIniFile> OpenIniFile(const std::string& F) override {

@@ -234,6 +234,27 @@ if bad:
     sys.exit(1)
 EOF
 
+# --- a drive that leads to the host's root (as Wine's own z:), ticked in the settings:
+# never searched, and said so. Only a preview runs while the link is there.
+ln -s / "$sys/dosdevices/y:"
+sed 's|<Drive>C</Drive>|<Drive>C</Drive><Drive>Y</Drive>|' "$cfg" >"$tmp/withy.dat"
+grep -q '<Drive>Y</Drive>' "$tmp/withy.dat" || fail "no settings that tick Y"
+expect_rc 0 timeout 120 "$CLI" /f "$tmp/withy.dat" preview --json
+python3 - "$tmp/out" <<'EOF' || fail "a drive leading to / was not refused"
+import json, sys
+rows = [json.loads(l) for l in open(sys.argv[1], encoding="utf-8").read().splitlines()]
+assert not [r for r in rows if r.get("path", "").upper().startswith("Y:") and not r.get("skipped")]
+skips = [r for r in rows if r.get("skipped") and r.get("drive") == "Y"]
+assert len(skips) == 1, skips
+s = skips[0]
+assert s["host"] == "/" and s["reason"] == "drive-outside-system", s
+assert s["message"] == "outside this Windows system" and s["path"] == "Y:\\", s
+EOF
+expect_rc 0 timeout 120 "$CLI" /f "$tmp/withy.dat" preview
+grep -qF 'skipped drive Y:\ (/): outside this Windows system' "$tmp/err" ||
+  fail "no line for the refused drive"
+rm "$sys/dosdevices/y:"
+
 # --- clean
 expect_rc 0 "$CLI" /f "$cfg" clean --json
 cp "$tmp/out" "$tmp/clean.json"

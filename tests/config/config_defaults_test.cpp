@@ -21,6 +21,7 @@ struct DriveCase {
   std::string WindowsDir;
   std::string Listed;    // letters with an entry
   std::string Selected;  // letters ticked by default
+  std::map<char, TTWDriveReach> Reaches = {};
 };
 
 TEST(ConfigDefaults, DrivesListOnlyQualifyingLettersAndTickTheWindowsDrive) {
@@ -52,6 +53,20 @@ TEST(ConfigDefaults, DrivesListOnlyQualifyingLettersAndTickTheWindowsDrive) {
        "C",
        ""},
       {"no Windows directory", {{'C', DRIVE_FIXED}}, "", "C", ""},
+      // A prefix whose C: leads to the host's root, or to a disk outside it: listed, but
+      // never ticked unasked.
+      {"Windows drive refused",
+       {{'C', DRIVE_FIXED}, {'Z', DRIVE_FIXED}},
+       "C:\\windows",
+       "CZ",
+       "",
+       {{'C', TTWDriveReach::Refused}}},
+      {"Windows drive outside the system",
+       {{'C', DRIVE_FIXED}},
+       "C:\\windows",
+       "C",
+       "",
+       {{'C', TTWDriveReach::Outside}}},
       {"no drive at all", {}, "C:\\windows", "", ""},
   };
   for (const DriveCase& c : cases) {
@@ -59,6 +74,7 @@ TEST(ConfigDefaults, DrivesListOnlyQualifyingLettersAndTickTheWindowsDrive) {
     TConfigPlatform p;
     p.Drives = c.Types;
     p.WindowsDir = c.WindowsDir;
+    p.Reaches = c.Reaches;
     TConfigMachine m(p);
     TTWConfig config(kConfigFile);
     EXPECT_EQ(Letters(config.Defaults), c.Listed);

@@ -24,6 +24,13 @@ class TConfigPlatform : public TTWNullPlatform {
     return it == Drives.end() ? DRIVE_NO_ROOT_DIR : it->second;
   }
   std::string GetWindowsDirectory() override { return WindowsDir; }
+  TTWDriveWhere DriveWhere(char Letter) override {
+    TTWDriveWhere w;
+    auto it = Reaches.find(Letter);
+    if (it != Reaches.end()) w.Reach = it->second;
+    return w;
+  }
+  std::map<char, TTWDriveReach> Reaches;  // drives not inside the system
 
   // A browser counts as registered when its key has a non-empty default string value.
   bool RegKeyExists(TTWHive Hive, const std::string& KeyPath) override {

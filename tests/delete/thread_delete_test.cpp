@@ -123,6 +123,26 @@ TEST_F(DeleteTest, AFolderWhoseContentWasListedBeforeItStillGoes) {
   }
 }
 
+// However an entry on a drive that leads to the host's own folders got into the list,
+// it is not touched.
+TEST_F(DeleteTest, NothingOnARefusedDriveIsTouched) {
+  Fs.SetDrive('Z', DRIVE_FIXED);
+  Fs.RefusedDrives = "Z";
+  Fs.AddFile("Z:\\home\\me\\doc.bak");
+  for (uint8_t method : {TW_DELETE_REMOVE, TW_DELETE_RECYCLE, TW_DELETE_SHRED}) {
+    SCOPED_TRACE(static_cast<int>(method));
+    List = std::make_unique<TTWFileList>(Cfg.Current);
+    Fs.AddFile("C:\\a.tmp");
+    Add("Z:\\home\\me\\doc.bak");
+    Add("C:\\a.tmp");
+    Run(method);
+    EXPECT_NE(Fs.Find("Z:\\home\\me\\doc.bak"), nullptr);
+    EXPECT_FALSE(List->Items(0).Deleted);
+    EXPECT_EQ(List->Items(0).Failure, TTWFailure::OutsideSystem);
+    EXPECT_TRUE(List->Items(1).Deleted);
+  }
+}
+
 TEST_F(DeleteTest, EmptyOrUntickedListOnlyPostsTheEndMessage) {
   Run(TW_DELETE_REMOVE);
   EXPECT_EQ(Messages, (std::vector<uint32_t>{WM_DELETEFINISHED}));

@@ -2,6 +2,8 @@
 // prefix, and the program's own files.
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -113,7 +115,8 @@ TEST_F(SystemTest, DriveTypesFollowLinksRegistryAndFileSystem) {
 }
 
 // Which drives lie inside the Windows system: those whose link leads into the prefix,
-// as the prefix spells it or as the file system resolves it.
+// as the prefix spells it or as the file system resolves it. The others say where they
+// lead; one that leads to the host's root, or holds the prefix, is refused.
 TEST_F(SystemTest, DrivesInsideThePrefix) {
   mkdir((Pfx.Root() + "/elsewhere").c_str(), 0755);
   symlink((Pfx.Root() + "/elsewhere").c_str(), (Pfx.Prefix() + "/moved").c_str());
@@ -122,11 +125,37 @@ TEST_F(SystemTest, DrivesInsideThePrefix) {
   Pfx.AddDrive('x', "..");  // the prefix itself
   Pfx.AddDrive('y', "/");
   Pfx.AddDrive('u', Pfx.Root() + "/pfx/../pfx/drive_c/windows");
-  const std::pair<char, bool> cases[] = {{'C', true},  {'c', true},  {'D', true},  {'Z', true},
-                                         {'V', true},  {'U', true},  {'W', false}, {'X', false},
-                                         {'Y', false}, {'Q', false}, {'1', false}};
-  for (const auto& [letter, inside] : cases)
-    EXPECT_EQ(P().DriveInsideSystem(letter), inside) << letter;
+  Pfx.AddDrive('t', "../..");          // the folder holding the prefix
+  Pfx.AddDrive('s', "../../nowhere");  // leads nowhere
+  char real[PATH_MAX];
+  ASSERT_NE(realpath(Pfx.Root().c_str(), real), nullptr);
+  const std::string root = real;
+  using R = TTWDriveReach;
+  const struct {
+    char Letter;
+    R Reach;
+    std::string Host;  // where a drive outside leads
+  } cases[] = {{'C', R::Inside, ""},
+               {'c', R::Inside, ""},
+               {'D', R::Inside, ""},
+               {'Z', R::Inside, ""},
+               {'V', R::Inside, ""},
+               {'U', R::Inside, ""},
+               {'W', R::Outside, root + "/outside"},
+               {'X', R::Refused, root + "/pfx"},
+               {'Y', R::Refused, "/"},
+               {'T', R::Refused, root},
+               {'S', R::Refused, Pfx.Root() + "/nowhere"},
+               {'Q', R::Refused, ""},
+               {'1', R::Refused, ""}};
+  for (const auto& c : cases) {
+    const TTWDriveWhere where = P().DriveWhere(c.Letter);
+    EXPECT_EQ(where.Reach, c.Reach) << c.Letter;
+    EXPECT_EQ(P().DriveInsideSystem(c.Letter), c.Reach == R::Inside) << c.Letter;
+    if (c.Reach != R::Inside) {
+      EXPECT_EQ(where.HostFolder, c.Host) << c.Letter;
+    }
+  }
 }
 
 TEST_F(SystemTest, FreeSpaceComesFromTheDriveTarget) {

@@ -58,6 +58,28 @@ TEST_F(FindDrivesTest, OnlyTickedUsableDrivesAreWalked) {
   EXPECT_EQ(Paths(), (TTexts{"C:\\c.tmp", "F:\\f.tmp"}));
 }
 
+// A drive that leads to the host's own folders is never walked, ticked or not, and says
+// so; one that leads outside the system to some other folder is walked when ticked.
+TEST_F(FindDrivesTest, ADriveThatLeadsToTheHostsOwnFoldersIsNeverWalked) {
+  Cfg.Current.Drives.Entries = {{1, 'C'}, {1, 'G'}, {1, 'Z'}, {0, 'Y'}};
+  Cfg.Current.AdditionalOptions.RecycleBin = 1;
+  for (char d : {'G', 'Y', 'Z'}) Fs.SetDrive(d, DRIVE_FIXED);
+  Fs.OutsideDrives = "G";
+  Fs.RefusedDrives = "YZ";
+  for (const char* f : {"C:\\c.tmp", "G:\\g.tmp", "Z:\\home\\me\\doc.bak", "Y:\\y.tmp",
+                        "Z:\\$Recycle.Bin\\S-1-5-21-1-2-3-1000\\r.txt"})
+    Fs.AddFile(f);
+  Run();
+  EXPECT_EQ(Sorted(Paths()), Sorted(TTexts{"C:\\c.tmp", "G:\\g.tmp"}));
+  EXPECT_FALSE(WasEnumerated("Z:\\"));
+  EXPECT_FALSE(WasEnumerated("Z:\\$Recycle.Bin"));
+  ASSERT_EQ(Skipped.size(), 1u);  // the ticked one only
+  EXPECT_EQ(Skipped[0].Path, "Z:\\");
+  EXPECT_EQ(Skipped[0].Reason, TTWSkipReason::DriveRefused);
+  EXPECT_EQ(Skipped[0].HostFolder, "/");
+  EXPECT_STREQ(SkipReasonText(Skipped[0].Reason), "outside this Windows system");
+}
+
 TEST_F(FindDrivesTest, SwitchedOffOrWithoutMasksFindsNothing) {
   Fs.AddFile("C:\\c.tmp");
   Cfg.Current.AdditionalOptions.FileSearchMasks = 0;

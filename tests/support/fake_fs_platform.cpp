@@ -392,7 +392,15 @@ std::unique_ptr<TTWIniFile> TTWFakeFsPlatform::OpenIniFile(const std::string& Fi
   return std::make_unique<TFakeIni>(FIni, FileName);
 }
 
-bool TTWFakeFsPlatform::DriveInsideSystem(char Letter) {
+TTWDriveWhere TTWFakeFsPlatform::DriveWhere(char Letter) {
   const char upper = Upper(Letter);
-  return OutsideDrives.find(upper) == std::string::npos;
+  TTWDriveWhere where;
+  if (RefusedDrives.find(upper) != std::string::npos) {
+    where.Reach = TTWDriveReach::Refused;
+    where.HostFolder = "/";
+  } else if (OutsideDrives.find(upper) != std::string::npos) {
+    where.Reach = TTWDriveReach::Outside;
+    where.HostFolder = std::string("/mnt/") + upper;
+  }
+  return where;
 }

@@ -58,6 +58,7 @@ class TTWFakeFsPlatform : public TTWNullPlatform {
 
   std::string WindowsDir = "C:\\windows";
   std::string OutsideDrives;  // letters whose drive leads outside the system
+  std::string RefusedDrives;  // letters whose drive leads to the host's own folders
   std::string TempPath = "C:\\windows\\temp\\";
   // Overwriting: a write fails after this many bytes in all (-1: never).
   int64_t FailWriteAfter = -1;
@@ -94,7 +95,7 @@ class TTWFakeFsPlatform : public TTWNullPlatform {
                                       const std::string& Default,
                                       const std::string& FileName) override;
   std::unique_ptr<TTWIniFile> OpenIniFile(const std::string& FileName) override;
-  bool DriveInsideSystem(char Letter) override;
+  TTWDriveWhere DriveWhere(char Letter) override;
 
   // Windows-style wildcard match ("*", "?"; "*.*" matches every name), ASCII case ignored.
   static bool WildcardMatch(const std::string& Pattern, const std::string& Name);

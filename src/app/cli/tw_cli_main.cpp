@@ -214,12 +214,22 @@ void PrintFailures(const TTWFileList& List) {
 // One location the search left out: a line on stderr beside the table, or a JSON object
 // ({"skipped":true,...}) among the entries. Every text from the system goes through here.
 void PrintSkipped(const TTWSkippedLocation& S, bool Json) {
+  const bool drive = S.Reason == TTWSkipReason::DriveRefused;
   if (Json) {
     std::printf(
         "{\"skipped\":true,\"group\":\"%s\",\"group_id\":%d,\"path\":\"%s\",\"reason\":\"%s\","
-        "\"message\":\"%s\"}\n",
+        "\"message\":\"%s\"",
         TTWHelper::EnglishGroupName(S.Group).c_str(), S.Group, JsonEscape(S.Path).c_str(),
         SkipReasonId(S.Reason), JsonEscape(SkipReasonText(S.Reason)).c_str());
+    if (drive)
+      std::printf(",\"drive\":\"%c\",\"host\":\"%s\"", S.Path.empty() ? '?' : S.Path[0],
+                  JsonEscape(S.HostFolder).c_str());
+    std::puts("}");
+    return;
+  }
+  if (drive) {
+    std::fprintf(stderr, "tidewell-cli: skipped drive %s (%s): %s\n", TerminalSafe(S.Path).c_str(),
+                 TerminalSafe(S.HostFolder).c_str(), SkipReasonText(S.Reason));
     return;
   }
   std::fprintf(stderr, "tidewell-cli: skipped %s location %s: %s\n",

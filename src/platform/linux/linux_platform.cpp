@@ -3,6 +3,7 @@
 // links; here nothing ever follows a link but the drive link dosdevices/x: itself).
 #include <fcntl.h>
 #include <limits.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
@@ -17,6 +18,7 @@
 #include "platform/linux/host_files.h"
 #include "platform/linux/host_shell.h"
 #include "platform/linux/wine_delete.h"
+#include "platform/linux/wine_drives.h"
 #include "platform/linux/wine_find.h"
 #include "platform/linux/wine_folders.h"
 #include "platform/linux/wine_fs.h"
@@ -117,29 +119,37 @@ class TLinuxPlatform : public TTWPlatform {
     return Typed;
   }
 
-  bool DriveInsideSystem(char Letter) override {
+  TTWDriveWhere DriveWhere(char Letter) override {
+    TTWDriveWhere Where;
+    Where.Reach = TTWDriveReach::Refused;
     const char L = static_cast<char>(Letter | 0x20);
-    if (L < 'a' || L > 'z' || FPrefix.empty()) return false;
+    if (L < 'a' || L > 'z' || FPrefix.empty()) return Where;
     TFd Dev(
         open((FPrefix + "/dosdevices").c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     char Link[3] = {L, ':', '\0'};
     char Buf[PATH_MAX];
     const ssize_t N = Dev.Valid() ? readlinkat(Dev.Get(), Link, Buf, sizeof Buf - 1) : -1;
-    if (N <= 0) return false;
+    if (N <= 0) return Where;
     const std::string Text(Buf, static_cast<size_t>(N));
-    // Strictly inside: a drive that is the prefix itself would hold its registry files.
-    auto Inside = [](const std::string& Path, std::string Dir) {
-      if (Dir != "/") Dir += '/';
-      return Path.size() > Dir.size() && Path.compare(0, Dir.size(), Dir) == 0;
-    };
     // As the prefix spells it ("../drive_c"), so that a drive_c moved elsewhere and
-    // linked back still counts; or as the file system resolves it.
+    // linked back still counts as inside; or as the file system resolves it.
+    const std::string Prefix = NormalUnixPath(FPrefix);
     const std::string Lexical =
         NormalUnixPath(Text[0] == '/' ? Text : FPrefix + "/dosdevices/" + Text);
-    if (Inside(Lexical, NormalUnixPath(FPrefix))) return true;
+    if (Lexical != Prefix && PathWithin(Lexical, Prefix)) {
+      Where.Reach = TTWDriveReach::Inside;
+      return Where;
+    }
     char Real[PATH_MAX], RealPrefix[PATH_MAX];
-    return realpath((FPrefix + "/dosdevices/" + Link).c_str(), Real) &&
-           realpath(FPrefix.c_str(), RealPrefix) && Inside(Real, RealPrefix);
+    if (!realpath((FPrefix + "/dosdevices/" + Link).c_str(), Real)) {
+      // Leads nowhere: nothing to search, and said where it would lead.
+      Where.HostFolder = Lexical;
+      return Where;
+    }
+    Where.HostFolder = Real;
+    Where.Reach = ClassifyDriveTarget(realpath(FPrefix.c_str(), RealPrefix) ? RealPrefix : Prefix,
+                                      Real, Places());
+    return Where;
   }
 
   bool GetDiskFreeSpace(const std::string& Root, uint64_t& FreeBytes,
@@ -556,6 +566,27 @@ class TLinuxPlatform : public TTWPlatform {
     return Open;
   }
 
+  // The user's homes, as $HOME and the password database name them, resolved; read once.
+  const THostPlaces& Places() {
+    std::call_once(FPlacesOnce, [this] {
+      std::vector<std::string> Named;
+      if (const char* H = getenv("HOME"); H && H[0] == '/') Named.push_back(H);
+      std::vector<char> Buf(16384);
+      passwd Pw;
+      passwd* Found = nullptr;
+      if (getpwuid_r(geteuid(), &Pw, Buf.data(), Buf.size(), &Found) == 0 && Found && Pw.pw_dir &&
+          Pw.pw_dir[0] == '/')
+        Named.push_back(Pw.pw_dir);
+      for (const std::string& H : Named) {
+        char Real[PATH_MAX];
+        FPlaces.Homes.push_back(realpath(H.c_str(), Real) ? std::string(Real) : NormalUnixPath(H));
+      }
+    });
+    return FPlaces;
+  }
+
+  std::once_flag FPlacesOnce;
+  THostPlaces FPlaces;
   std::mutex FRunMutex;
   std::shared_ptr<const TOpenFiles> FRunOpen;
   std::string FPrefix, FWhy, FUserName;
