@@ -105,3 +105,150 @@ std::string TTWPlatform::Utf8ToSystemText(const std::string& Utf8) {
   }
   return Out;
 }
+
+// --- Windows systems
+
+TTWWindowsSystem TTWPlatform::CurrentSystem() {
+  TTWWindowsSystem S;
+  S.Name = "Windows";
+  std::string Why;
+  if (!SystemFound(Why)) {
+    S.Problem = TTWSystemProblem::Missing;
+    S.Detail = Why;
+  }
+  return S;
+}
+
+TTWSystemList TTWPlatform::FindSystems() {
+  TTWSystemList L;
+  L.Systems.push_back(CurrentSystem());
+  return L;
+}
+
+TTWWindowsSystem TTWPlatform::CheckSystem(const std::string& HostPath) {
+  TTWWindowsSystem S;
+  S.Name = HostPath;
+  S.Source = TTWSystemSource::Chosen;
+  S.Path = HostPath;
+  S.Problem = TTWSystemProblem::NotThisSystem;
+  return S;
+}
+
+std::unique_ptr<TTWPlatform> TTWPlatform::OpenSystem(const TTWWindowsSystem&,
+                                                     const std::vector<TTWWindowsSystem>&) {
+  return nullptr;
+}
+
+const char* SystemSourceId(TTWSystemSource Source) {
+  switch (Source) {
+    case TTWSystemSource::Windows:
+      return "windows";
+    case TTWSystemSource::WinePrefix:
+      return "wineprefix";
+    case TTWSystemSource::Wine:
+      return "wine";
+    case TTWSystemSource::Steam:
+      return "steam";
+    case TTWSystemSource::Lutris:
+      return "lutris";
+    case TTWSystemSource::Bottles:
+      return "bottles";
+    case TTWSystemSource::Heroic:
+      return "heroic";
+    case TTWSystemSource::Chosen:
+      return "chosen";
+  }
+  return "unknown";
+}
+
+const char* SystemSourceText(TTWSystemSource Source) {
+  switch (Source) {
+    case TTWSystemSource::Windows:
+      return "Windows";
+    case TTWSystemSource::WinePrefix:
+      return "WINEPREFIX";
+    case TTWSystemSource::Wine:
+      return "Wine";
+    case TTWSystemSource::Steam:
+      return "Steam";
+    case TTWSystemSource::Lutris:
+      return "Lutris";
+    case TTWSystemSource::Bottles:
+      return "Bottles";
+    case TTWSystemSource::Heroic:
+      return "Heroic";
+    case TTWSystemSource::Chosen:
+      return "Chosen";
+  }
+  return "Unknown";
+}
+
+const char* SystemProblemId(TTWSystemProblem Problem) {
+  switch (Problem) {
+    case TTWSystemProblem::None:
+      return "";
+    case TTWSystemProblem::Missing:
+      return "missing";
+    case TTWSystemProblem::NotFolder:
+      return "not-folder";
+    case TTWSystemProblem::NotPrefix:
+      return "not-prefix";
+    case TTWSystemProblem::NotOwned:
+      return "not-owned";
+    case TTWSystemProblem::WritableByOthers:
+      return "writable-by-others";
+    case TTWSystemProblem::LinkOutsideHome:
+      return "link-outside-home";
+    case TTWSystemProblem::Unreadable:
+      return "unreadable";
+    case TTWSystemProblem::RelativePath:
+      return "relative-path";
+    case TTWSystemProblem::NotThisSystem:
+      return "not-this-system";
+    case TTWSystemProblem::TooLarge:
+      return "too-large";
+    case TTWSystemProblem::Malformed:
+      return "malformed";
+    case TTWSystemProblem::TooMany:
+      return "too-many";
+  }
+  return "unknown";
+}
+
+const char* SystemProblemText(TTWSystemProblem Problem) {
+  switch (Problem) {
+    case TTWSystemProblem::None:
+      return "";
+    case TTWSystemProblem::Missing:
+      return "does not exist";
+    case TTWSystemProblem::NotFolder:
+      return "is not a folder";
+    case TTWSystemProblem::NotPrefix:
+      return "is not a Wine prefix";
+    case TTWSystemProblem::NotOwned:
+      return "is owned by another user";
+    case TTWSystemProblem::WritableByOthers:
+      return "can be changed by other users";
+    case TTWSystemProblem::LinkOutsideHome:
+      return "is reached through a link that leads out of your home folder";
+    case TTWSystemProblem::Unreadable:
+      return "cannot be read";
+    case TTWSystemProblem::RelativePath:
+      return "is not an absolute path";
+    case TTWSystemProblem::NotThisSystem:
+      return "is not the Windows system this program runs on";
+    case TTWSystemProblem::TooLarge:
+      return "is too large to be read";
+    case TTWSystemProblem::Malformed:
+      return "is not in the expected format";
+    case TTWSystemProblem::TooMany:
+      return "holds more entries than are looked at";
+  }
+  return "";
+}
+
+std::string SystemProblemMessage(TTWSystemProblem Problem, const std::string& Detail) {
+  std::string M = SystemProblemText(Problem);
+  if (!Detail.empty()) M += " (" + Detail + ")";
+  return M;
+}

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 // Windows constants the core relies on.
 inline constexpr uint32_t FILE_ATTRIBUTE_READONLY = 0x0001;
@@ -61,6 +62,74 @@ struct TTWFileId {
   bool Valid() const { return Dev != 0 || Ino != 0; }
   friend bool operator==(const TTWFileId&, const TTWFileId&) = default;
 };
+
+// --- The Windows systems a user has
+//
+// On Windows, the one the program runs on. On Linux, the Wine-style prefixes of Wine
+// itself, of Steam's Proton, Lutris, Bottles and Heroic. A platform works on one system;
+// a front end lists them, shows which one it works on and opens another (OpenSystem).
+
+// Where a system was found, in the order discovery looks.
+enum class TTWSystemSource : uint8_t {
+  Windows,     // the running Windows itself
+  WinePrefix,  // the folder WINEPREFIX names
+  Wine,        // ~/.wine
+  Steam,       // a Proton prefix of a Steam library (steamapps/compatdata/<app>/pfx)
+  Lutris,      // a prefix a Lutris game's configuration names
+  Bottles,     // a bottle
+  Heroic,      // a prefix of Heroic's prefixes folder or of a game's configuration
+  Chosen,      // named by the user, found by no source
+};
+
+// Why a system cannot be worked on, or why a file of a source was not read.
+enum class TTWSystemProblem : uint8_t {
+  None,
+  Missing,           // nothing is there
+  NotFolder,         // something else than a folder is there
+  NotPrefix,         // not laid out as Wine lays out a prefix (Detail: what is missing)
+  NotOwned,          // owned by another user
+  WritableByOthers,  // other users may change it, or a folder above it (Detail: which)
+  LinkOutsideHome,   // reached through a link that leads out of the home folder (Detail: where)
+  Unreadable,        // cannot be opened or read (Detail: the system's reason)
+  RelativePath,      // named by a path that is not absolute
+  NotThisSystem,     // on Windows: another system than the running one
+  // Files of the sources (launcher configurations):
+  TooLarge,   // over the size this kind of file is read to
+  Malformed,  // not in the file's format (Detail: where reading stopped)
+  TooMany,    // more entries than are looked at; the rest were not (Detail: the limit)
+};
+
+struct TTWWindowsSystem {
+  std::string Name;  // for people: the game, the bottle, the folder; text from files
+  TTWSystemSource Source = TTWSystemSource::Windows;
+  std::string Path;  // the host's path of the system's folder (links resolved when usable)
+  TTWSystemProblem Problem = TTWSystemProblem::None;
+  std::string Detail;  // what the problem is about, when there is more to say
+  TTWFileId Id;        // of the folder, when it could be opened
+  bool Usable() const { return Problem == TTWSystemProblem::None; }
+};
+
+// A file or folder of a source that was not read, or not all of it.
+struct TTWSystemNote {
+  TTWSystemSource Source = TTWSystemSource::Windows;
+  std::string Path;  // host path
+  TTWSystemProblem Problem = TTWSystemProblem::None;
+  std::string Detail;
+};
+
+struct TTWSystemList {
+  std::vector<TTWWindowsSystem> Systems;  // in the order of the sources, each folder once
+  std::vector<TTWSystemNote> Notes;
+};
+
+// Fixed English names for machine-readable output ("steam", "not-owned") and texts for
+// people ("Steam", "owned by another user").
+const char* SystemSourceId(TTWSystemSource Source);
+const char* SystemSourceText(TTWSystemSource Source);
+const char* SystemProblemId(TTWSystemProblem Problem);
+const char* SystemProblemText(TTWSystemProblem Problem);
+// The problem's text followed by its detail ("not a Wine prefix (missing: user.reg)").
+std::string SystemProblemMessage(TTWSystemProblem Problem, const std::string& Detail);
 
 // One entry of an enumeration or lookup (WIN32_FIND_DATAA, reduced to what is used).
 // A symbolic link is reported as what it is: FILE_ATTRIBUTE_REPARSE_POINT is set, plus
@@ -361,6 +430,24 @@ class TTWPlatform {
 
   // Whether a Windows system is there to work on; Why says what is missing.
   virtual bool SystemFound(std::string& Why) = 0;
+
+  // --- Windows systems
+  // The system this platform works on, described as discovery describes it. The default
+  // is the one system SystemFound speaks of.
+  virtual TTWWindowsSystem CurrentSystem();
+  // Every Windows system of the user, from the files that name them, read-only and
+  // bounded. The default lists CurrentSystem alone.
+  virtual TTWSystemList FindSystems();
+  // The folder at HostPath, checked as discovery checks a system; named and sourced as
+  // FindSystems would when it finds the same folder, else as Chosen.
+  virtual TTWWindowsSystem CheckSystem(const std::string& HostPath);
+  // A platform of the same kind that works on System (one FindSystems or CheckSystem
+  // gave). Others are the other systems found: none of their folders is listed, looked
+  // up or counted as inside this system, so a walk of one never reaches into another.
+  // Its SystemFound says whether System can be worked on now (the checks are made
+  // again). Null where the platform cannot open another system (the default).
+  virtual std::unique_ptr<TTWPlatform> OpenSystem(const TTWWindowsSystem& System,
+                                                  const std::vector<TTWWindowsSystem>& Others);
 };
 
 // The platform the core uses. Start-up installs the host's; tests install their own.

@@ -423,3 +423,24 @@ TEST(Win32Text, TranslationsComeInTheAnsiCodePage) {
   EXPECT_EQ(Japanese.find("\xe6"), std::string::npos);
   EXPECT_NE(Japanese.find(" (ja)"), std::string::npos);
 }
+
+TEST(Win32Systems, TheRunningSystemIsTheOnlyOne) {
+  std::unique_ptr<TTWPlatform> P = CreateHostPlatform();
+  const TTWSystemList L = P->FindSystems();
+  ASSERT_EQ(L.Systems.size(), 1u);
+  EXPECT_TRUE(L.Notes.empty());
+  const TTWWindowsSystem& S = L.Systems[0];
+  EXPECT_TRUE(S.Usable());
+  EXPECT_EQ(S.Source, TTWSystemSource::Windows);
+  EXPECT_EQ(S.Path, P->GetWindowsDirectory());
+  std::unique_ptr<TTWPlatform> Same = P->OpenSystem(S, L.Systems);
+  ASSERT_TRUE(Same);
+  std::string Why;
+  EXPECT_TRUE(Same->SystemFound(Why));
+  EXPECT_EQ(Same->GetWindowsDirectory(), P->GetWindowsDirectory());
+  // A folder is not another Windows system to clean.
+  EXPECT_FALSE(P->CheckSystem("C:\\users").Usable());
+  TTWWindowsSystem Other = S;
+  Other.Source = TTWSystemSource::Chosen;
+  EXPECT_FALSE(P->OpenSystem(Other, L.Systems));
+}

@@ -25,6 +25,7 @@
 #include "platform/linux/wine_ini.h"
 #include "platform/linux/wine_paths.h"
 #include "platform/linux/wine_registry.h"
+#include "platform/linux/wine_systems.h"
 #include "platform/tw_platform.h"
 
 using namespace twl;
@@ -75,19 +76,46 @@ constexpr long kCifs = 0xFF534D42, kSmb2 = 0xFE534D42, kSmb = 0x517B, kNcp = 0x5
 
 class TLinuxPlatform : public TTWPlatform {
  public:
+  // The prefix WINEPREFIX names, or ~/.wine.
   TLinuxPlatform() {
     FUserName = WineUserName(Env);
     Discover();
-    struct stat S;
-    if (stat("/", &S) == 0) {
-      FCtx.HostRootDev = S.st_dev;
-      FCtx.HostRootIno = S.st_ino;
+    Identify();
+  }
+
+  // A system discovery found or the user chose, checked again now; Others are kept out.
+  TLinuxPlatform(const TTWWindowsSystem& System, const std::vector<TTWWindowsSystem>& Others) {
+    FUserName = WineUserName(Env);
+    FSystem = System;
+    TTWWindowsSystem Now = System;
+    CheckPrefixFolder(System.Path, HostSystemsEnv(), Now);
+    if (Now.Usable() && System.Id.Valid() && Now.Id != System.Id) {
+      Now.Problem = TTWSystemProblem::Unreadable;
+      Now.Detail = "it changed since it was found";
     }
-    if (!FPrefix.empty() && stat(FPrefix.c_str(), &S) == 0) {
-      FCtx.HavePrefix = true;
-      FCtx.PrefixDev = S.st_dev;
-      FCtx.PrefixIno = S.st_ino;
+    FSystem.Path = Now.Path;
+    FSystem.Problem = Now.Problem;
+    FSystem.Detail = Now.Detail;
+    FSystem.Id = Now.Id;
+    if (Now.Usable()) {
+      FPrefix = Now.Path;
+      FFound = true;
+    } else {
+      FWhy = Now.Path + " " + SystemProblemMessage(Now.Problem, Now.Detail);
     }
+    std::vector<TTWFileId> Ids;
+    for (const TTWWindowsSystem& O : Others) {
+      if (!O.Id.Valid() || O.Id == Now.Id) continue;
+      Ids.push_back(O.Id);
+      FOtherPaths.push_back(O.Path);
+    }
+    std::sort(Ids.begin(), Ids.end(), [](const TTWFileId& A, const TTWFileId& B) {
+      return A.Dev != B.Dev ? A.Dev < B.Dev : A.Ino < B.Ino;
+    });
+    Ids.erase(std::unique(Ids.begin(), Ids.end()), Ids.end());
+    if (!Ids.empty())
+      FCtx.OtherSystems = std::make_shared<const std::vector<TTWFileId>>(std::move(Ids));
+    Identify();
   }
 
   // --- Drives and system folders
@@ -124,6 +152,13 @@ class TLinuxPlatform : public TTWPlatform {
     Where.Reach = TTWDriveReach::Refused;
     const char L = static_cast<char>(Letter | 0x20);
     if (L < 'a' || L > 'z' || FPrefix.empty()) return Where;
+    if (DriveLeadsIntoOtherSystem(L)) {
+      // Another system's, though it may lie within this prefix: cleaned as itself.
+      char Real[PATH_MAX];
+      const std::string Link = FPrefix + "/dosdevices/" + L + ":";
+      if (realpath(Link.c_str(), Real)) Where.HostFolder = Real;
+      return Where;
+    }
     TFd Dev(
         open((FPrefix + "/dosdevices").c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     char Link[3] = {L, ':', '\0'};
@@ -237,7 +272,8 @@ class TLinuxPlatform : public TTWPlatform {
     // could reach (they resolve without crossing one either).
     TFd Dir = ResolveDir(Root.Get(), W.Comps, W.Comps.size(), true, nullptr, Err);
     TStatInfo St;
-    if (!Dir.Valid() || !StatAt(Dir.Get(), "", false, St)) return nullptr;
+    if (!Dir.Valid() || !StatAt(Dir.Get(), "", false, St) || InOtherSystem(Dir.Get()))
+      return nullptr;
     return OpenFind(std::move(Dir), St, W.Comps.empty(), Mask, Lazy, Context());
   }
 
@@ -259,6 +295,10 @@ class TLinuxPlatform : public TTWPlatform {
     TStatInfo St, PSt;
     if (!Parent.Valid() || !LookupName(Parent.Get(), W.Comps.back(), Name) ||
         !StatAt(Parent.Get(), Name.c_str(), false, St) || !StatAt(Parent.Get(), "", false, PSt))
+      return false;
+    // Another system's folder, or anything in one, is not part of this system.
+    if (FCtx.OtherSystems &&
+        (AmongIds(*FCtx.OtherSystems, St.Dev, St.Ino) || InOtherSystem(Parent.Get())))
       return false;
     FillDetails(Parent.Get(), PSt.Dev, Name.c_str(), Name.size(), St, Context().ShowDotFiles, Data);
     if (!WinNameOf(Name.data(), Name.size(), Data.Name)) return false;
@@ -415,12 +455,44 @@ class TLinuxPlatform : public TTWPlatform {
     return FFound;
   }
 
+  // --- Windows systems
+
+  TTWWindowsSystem CurrentSystem() override { return FSystem; }
+  TTWSystemList FindSystems() override { return FindWineSystems(HostSystemsEnv()); }
+  TTWWindowsSystem CheckSystem(const std::string& HostPath) override {
+    const TSystemsEnv Env = HostSystemsEnv();
+    TTWWindowsSystem S;
+    S.Source = TTWSystemSource::Chosen;
+    CheckPrefixFolder(HostPath, Env, S);
+    const size_t Slash = S.Path.find_last_of('/');
+    S.Name = Slash == std::string::npos || S.Path.size() == 1 ? S.Path : S.Path.substr(Slash + 1);
+    if (S.Id.Valid()) {
+      for (const TTWWindowsSystem& Found : FindWineSystems(Env).Systems) {
+        if (Found.Id == S.Id) {
+          S.Name = Found.Name;
+          S.Source = Found.Source;
+          break;
+        }
+      }
+    }
+    return S;
+  }
+  std::unique_ptr<TTWPlatform> OpenSystem(const TTWWindowsSystem& System,
+                                          const std::vector<TTWWindowsSystem>& Others) override {
+    return std::make_unique<TLinuxPlatform>(System, Others);
+  }
+
  private:
   void Discover() {
     const char* P = getenv("WINEPREFIX");
+    FSystem.Source = P && *P ? TTWSystemSource::WinePrefix : TTWSystemSource::Wine;
+    FSystem.Name = "Wine";
+    FSystem.Problem = TTWSystemProblem::Missing;
     if (P && *P) {
+      FSystem.Path = P;
       if (P[0] != '/') {
         FWhy = std::string("WINEPREFIX is not an absolute path: ") + P;
+        FSystem.Problem = TTWSystemProblem::RelativePath;
         return;
       }
       FPrefix = P;
@@ -433,6 +505,9 @@ class TLinuxPlatform : public TTWPlatform {
       FPrefix = std::string(H) + "/.wine";
     }
     while (FPrefix.size() > 1 && FPrefix.back() == '/') FPrefix.pop_back();
+    FSystem.Path = FPrefix;
+    if (FSystem.Source == TTWSystemSource::WinePrefix)
+      FSystem.Name = FPrefix.substr(FPrefix.find_last_of('/') + 1);
     struct stat S;
     if (stat(FPrefix.c_str(), &S) != 0 || !S_ISDIR(S.st_mode)) {
       FWhy = "no Windows system at " + FPrefix;
@@ -440,6 +515,7 @@ class TLinuxPlatform : public TTWPlatform {
     }
     if (S.st_uid != getuid()) {
       FWhy = FPrefix + " is not owned by you";
+      FSystem.Problem = TTWSystemProblem::NotOwned;
       return;
     }
     std::string Missing;
@@ -450,9 +526,60 @@ class TLinuxPlatform : public TTWPlatform {
         Missing += std::string(" ") + F;
     if (!Missing.empty()) {
       FWhy = "the Windows system at " + FPrefix + " is incomplete, missing:" + Missing;
+      FSystem.Problem = TTWSystemProblem::NotPrefix;
+      FSystem.Detail = "missing:" + Missing;
       return;
     }
+    FSystem.Problem = TTWSystemProblem::None;
     FFound = true;
+  }
+
+  // The identities the enumerations keep out: the host's root's special folders, the
+  // prefix folder itself.
+  void Identify() {
+    struct stat S;
+    if (stat("/", &S) == 0) {
+      FCtx.HostRootDev = S.st_dev;
+      FCtx.HostRootIno = S.st_ino;
+    }
+    if (!FPrefix.empty() && stat(FPrefix.c_str(), &S) == 0) {
+      FCtx.HavePrefix = true;
+      FCtx.PrefixDev = S.st_dev;
+      FCtx.PrefixIno = S.st_ino;
+      if (!FSystem.Id.Valid())
+        FSystem.Id = {static_cast<uint64_t>(S.st_dev), static_cast<uint64_t>(S.st_ino)};
+    }
+  }
+
+  // Whether drive L leads into another Windows system found beside this one, told by the
+  // identities of the folders around its target, so that DriveWhere refuses it even where
+  // it lies within this prefix (another prefix inside this one's drive).
+  bool DriveLeadsIntoOtherSystem(char L) {
+    if (!FCtx.OtherSystems) return false;
+    TFd Root = OpenDriveRoot(FPrefix, L);
+    return Root.Valid() && InOtherSystem(Root.Get());
+  }
+
+  // Whether the folder Fd holds open lies in another system: the nearest folder at or
+  // above it that is a system's own folder is another one's. A prefix found inside
+  // another one's drive is thereby its own, and the outer one's walks stay out of it.
+  // When that cannot be told, it counts as inside.
+  bool InOtherSystem(int Fd) {
+    if (!FCtx.OtherSystems) return false;
+    std::string Path;
+    if (!PathOfFd(Fd, Path)) return true;
+    for (size_t Steps = 0; Steps < 4096; ++Steps) {
+      struct stat S;
+      if (lstat(Path.c_str(), &S) == 0) {
+        if (FCtx.HavePrefix && S.st_dev == FCtx.PrefixDev && S.st_ino == FCtx.PrefixIno)
+          return false;
+        if (AmongIds(*FCtx.OtherSystems, S.st_dev, S.st_ino)) return true;
+      }
+      if (Path == "/") return false;
+      const size_t Slash = Path.find_last_of('/');
+      Path = Slash == 0 || Slash == std::string::npos ? "/" : Path.substr(0, Slash);
+    }
+    return true;
   }
 
   void LoadRegistry() {
@@ -581,6 +708,7 @@ class TLinuxPlatform : public TTWPlatform {
         char Real[PATH_MAX];
         FPlaces.Homes.push_back(realpath(H.c_str(), Real) ? std::string(Real) : NormalUnixPath(H));
       }
+      FPlaces.OtherSystems = FOtherPaths;
     });
     return FPlaces;
   }
@@ -590,6 +718,8 @@ class TLinuxPlatform : public TTWPlatform {
   std::mutex FRunMutex;
   std::shared_ptr<const TOpenFiles> FRunOpen;
   std::string FPrefix, FWhy, FUserName;
+  TTWWindowsSystem FSystem;
+  std::vector<std::string> FOtherPaths;  // the other systems' folders, resolved
   bool FFound = false;
   TFindContext FCtx;
   std::once_flag FRegOnce;

@@ -437,6 +437,10 @@ bool TWineFind::Load(const TNameMask& Mask, bool DriveRoot) {
   }
   const bool HostRoot = FDirSt.Dev == FCtx.HostRootDev && FDirSt.Ino == FCtx.HostRootIno;
   const bool PrefixHere = FCtx.HavePrefix && FDirSt.Dev == FCtx.PrefixDev;
+  const std::vector<TTWFileId>* Others = nullptr;
+  if (FCtx.OtherSystems)
+    for (const TTWFileId& Id : *FCtx.OtherSystems)
+      if (Id.Dev == FDirSt.Dev) Others = FCtx.OtherSystems.get();
   if (FFs == kFsUnknown) FFs = FsTraits(FDir.Get());
   if (FA->Dents.size() < kDentsSize) FA->Dents.resize(kDentsSize);
   char* Buf = FA->Dents.data();
@@ -462,6 +466,7 @@ bool TWineFind::Load(const TNameMask& Mask, bool DriveRoot) {
       if (Len == 0 || IsDot(Name, Len)) continue;
       if (Len > 255 && Utf16Length(Name, Len) > 255) continue;
       if (PrefixHere && Ino == FCtx.PrefixIno) continue;
+      if (Others && AmongIds(*Others, FDirSt.Dev, Ino)) continue;
       if (HostRoot && ((Len == 3 && (memcmp(Name, "dev", 3) == 0 || memcmp(Name, "sys", 3) == 0)) ||
                        (Len == 4 && memcmp(Name, "proc", 4) == 0)))
         continue;
@@ -1149,6 +1154,14 @@ std::unique_ptr<TTWFindHandle> OpenFind(TFd Dir, const TStatInfo& DirSt, bool Dr
   auto H = std::make_unique<TWineFind>(std::move(Dir), DirSt, Lazy, Ctx);
   if (!H->Load(TNameMask(Mask), DriveRoot)) return nullptr;
   return H;
+}
+
+bool AmongIds(const std::vector<TTWFileId>& Ids, uint64_t Dev, uint64_t Ino) {
+  const auto It = std::lower_bound(Ids.begin(), Ids.end(), TTWFileId{Dev, Ino},
+                                   [](const TTWFileId& A, const TTWFileId& B) {
+                                     return A.Dev != B.Dev ? A.Dev < B.Dev : A.Ino < B.Ino;
+                                   });
+  return It != Ids.end() && It->Dev == Dev && It->Ino == Ino;
 }
 
 unsigned UsableCpus() {

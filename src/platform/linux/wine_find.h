@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/linux/wine_fs.h"
 #include "platform/tw_platform.h"
@@ -17,7 +18,12 @@ struct TFindContext {
   uint64_t PrefixDev = 0, PrefixIno = 0;
   uint64_t HostRootDev = 0, HostRootIno = 0;  // in "/", dev, proc and sys are not listed
   bool ShowDotFiles = false;                  // HKCU Software\Wine ShowDotFiles
+  // The folders of the other Windows systems, sorted: never listed, so that no walk of
+  // this system reaches into another one. Null when there are none.
+  std::shared_ptr<const std::vector<TTWFileId>> OtherSystems;
 };
+// Whether Id is one of the sorted Ids.
+bool AmongIds(const std::vector<TTWFileId>& Ids, uint64_t Dev, uint64_t Ino);
 
 // Starts an enumeration of Dir (taken over) with a wildcard Mask. DriveRoot drops "."
 // and "..". Null when nothing matches or the folder cannot be read.

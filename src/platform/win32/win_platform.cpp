@@ -345,10 +345,22 @@ class TWinPlatform : public TTWPlatform {
   }
   uint32_t GetTickCount() override { return ::GetTickCount(); }
 
-  // The system the program runs on is the one it cleans.
+  // The system the program runs on is the one it cleans, and the only one.
   bool SystemFound(std::string& Why) override {
     Why.clear();
     return true;
+  }
+  TTWWindowsSystem CurrentSystem() override {
+    TTWWindowsSystem S;
+    S.Name = "Windows";
+    S.Source = TTWSystemSource::Windows;
+    S.Path = GetWindowsDirectory();
+    return S;
+  }
+  std::unique_ptr<TTWPlatform> OpenSystem(const TTWWindowsSystem& System,
+                                          const std::vector<TTWWindowsSystem>&) override {
+    if (System.Source != TTWSystemSource::Windows) return nullptr;
+    return std::make_unique<TWinPlatform>();
   }
 
  private:
