@@ -374,6 +374,48 @@ TTWWindowsSystem Found(const std::string& Path) {
   return S;
 }
 
+TEST(WineSystems, TheProfileIsTheOneThePrefixHolds) {
+  struct TCase {
+    const char* Folder;    // the profile folder's name ("" keeps tester's)
+    const char* Registry;  // Volatile Environment USERNAME, "" for none
+    const char* Extra;     // another profile folder, "" for none
+    const char* Want;      // "" when no profile is there: $USER's is missing, as in Wine
+  } const Cases[] = {
+      {"steamuser", "steamuser", "", "steamuser"},        // Proton
+      {"steamuser", "", "", "steamuser"},                 // the only profile
+      {"", "steamuser", "", "tester"},                    // $USER's profile is there
+      {"bob", "steamuser", "", "bob"},                    // the registry names a missing one
+      {"steamuser", "..\\\\..\\\\windows", "other", ""},  // two candidates, a bad name
+      {"steamuser", "steamuser", "Default", "steamuser"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::string(C.Folder) + " / " + C.Registry + " / " + C.Extra);
+    TSamplePrefix Pfx;
+    if (*C.Folder) {
+      ASSERT_EQ(rename(Pfx.HostPath("C:\\users\\tester").c_str(),
+                       Pfx.HostPath(std::string("C:\\users\\") + C.Folder).c_str()),
+                0);
+    }
+    if (*C.Extra) Pfx.AddDir(std::string("C:\\users\\") + C.Extra);
+    if (*C.Registry)
+      Pfx.AddUserValue("Volatile Environment", "USERNAME", std::string("\"") + C.Registry + "\"");
+    std::unique_ptr<TTWPlatform> P = CreateHostPlatform()->OpenSystem(Found(Pfx.Prefix()), {});
+    ASSERT_TRUE(P);
+    std::string Why, Profile, AppData;
+    ASSERT_TRUE(P->SystemFound(Why)) << Why;
+    if (!*C.Want) {
+      EXPECT_FALSE(P->GetSpecialFolderPath(CSIDL_PROFILE, Profile)) << Profile;
+      continue;
+    }
+    const std::string User = std::string("C:\\users\\") + C.Want;
+    EXPECT_TRUE(P->GetSpecialFolderPath(CSIDL_PROFILE, Profile));
+    EXPECT_EQ(Profile, User);
+    Pfx.AddDir(User + "\\AppData\\Roaming");
+    EXPECT_TRUE(P->GetSpecialFolderPath(CSIDL_APPDATA, AppData));
+    EXPECT_EQ(AppData, User + "\\AppData\\Roaming");
+  }
+}
+
 TEST(WineSystems, AWalkOfOneSystemNeverReachesIntoAnother) {
   TSamplePrefix Outer;
   // Another prefix inside the outer one's drive C:, and the outer one's drive E: into it.

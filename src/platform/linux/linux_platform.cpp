@@ -9,6 +9,8 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
@@ -582,6 +584,55 @@ class TLinuxPlatform : public TTWPlatform {
     return true;
   }
 
+  // $USER's profile, as Wine takes it; where the prefix has none for that name (Proton's
+  // "steamuser", a bottle or a prefix made under another account), the one the prefix
+  // names itself: its registry's USERNAME, else its only profile folder.
+  std::string ProfileUserName(const std::string& EnvName) {
+    auto info = [&](const std::string& Name) {
+      TWineSystemInfo I;
+      I.Machine = &FMachine;
+      I.User = &FUser;
+      I.UserName = Name;
+      I.UnixEnv = Env;
+      return I;
+    };
+    auto open = [&](const std::string& WinPath) {
+      TWinPath W;
+      int Err;
+      if (!ParseWinPath(WinPath, W)) return TFd();
+      TFd Root = OpenDriveRoot(FPrefix, W.Letter);
+      return Root.Valid() ? ResolveDir(Root.Get(), W.Comps, W.Comps.size(), false, nullptr, Err)
+                          : TFd();
+    };
+    if (FPrefix.empty() || open(WineProfileDir(info(EnvName))).Valid()) return EnvName;
+    std::string Named;
+    if (FUser.QueryString("Volatile Environment", "USERNAME", Named)) {
+      const size_t Slash = Named.find_last_of("/\\");
+      if (Slash != std::string::npos) Named.erase(0, Slash + 1);
+      if (PlainProfileName(Named) && open(WineProfileDir(info(Named))).Valid()) return Named;
+    }
+    std::string Dir = WineProfileDir(info("x"));
+    Dir.resize(Dir.size() - 2);
+    TFd Profiles = open(Dir);
+    if (!Profiles.Valid()) return EnvName;
+    DIR* D = fdopendir(Profiles.Release());
+    if (!D) return EnvName;
+    std::vector<std::string> Users;
+    size_t Seen = 0;
+    while (dirent* E = readdir(D)) {
+      if (++Seen > 256) break;
+      const std::string Name = E->d_name;
+      struct stat S;
+      if (!PlainProfileName(Name) || Name == "Public" || Name == "Default" ||
+          Name == "Default User" || Name == "All Users" ||
+          fstatat(dirfd(D), Name.c_str(), &S, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(S.st_mode))
+        continue;
+      Users.push_back(Name);
+    }
+    closedir(D);
+    return Users.size() == 1 ? Users[0] : EnvName;
+  }
+
   void LoadRegistry() {
     std::call_once(FRegOnce, [this] {
       std::string Text;
@@ -591,6 +642,7 @@ class TLinuxPlatform : public TTWPlatform {
       std::string Show;
       FShowDot = FUser.QueryString("Software\\Wine", "ShowDotFiles", Show) && !Show.empty() &&
                  std::string("yYtT1").find(Show[0]) != std::string::npos;
+      FUserName = ProfileUserName(FUserName);
     });
   }
 

@@ -654,4 +654,11 @@ TTWSystemList FindWineSystems(const TSystemsEnv& Env) {
   return TDiscovery(Env).Run();
 }
 
+bool PlainProfileName(const std::string& Name) {
+  if (Name.empty() || Name.size() > 255 || Name == "." || Name == "..") return false;
+  for (unsigned char C : Name)
+    if (C < 0x20 || C == 0x7F || strchr("\\/:*?\"<>|", C)) return false;
+  return true;
+}
+
 }  // namespace twl

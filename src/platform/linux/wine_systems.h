@@ -55,4 +55,8 @@ void CheckPrefixFolder(const std::string& Path, const TSystemsEnv& Env, TTWWindo
 // Every source in order; each folder listed once, by the first source that reaches it.
 TTWSystemList FindWineSystems(const TSystemsEnv& Env);
 
+// Whether a user name from a prefix (its registry, its profiles folder) can name a
+// profile folder: one plain component, no character a Windows name cannot hold.
+bool PlainProfileName(const std::string& Name);
+
 }  // namespace twl
