@@ -12,18 +12,29 @@ _tidewell_cli() {
     mapfile -t COMPREPLY < <(compgen -f -- "$cur")
     return
   fi
+  # The argument after --system is the folder of a Windows system.
+  if [[ $prev == --system ]]; then
+    compopt -o filenames 2>/dev/null
+    mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+    return
+  fi
   # Further options that take an argument of their own go here.
 
   local i command=
   for ((i = 1; i < COMP_CWORD; i++)); do
     case ${COMP_WORDS[i]} in
-      /f) ((i++)) ;;
-      preview | clean | settings) command=${COMP_WORDS[i]} ;;
+      /f | --system) ((i++)) ;;
+      preview | clean | settings | systems) command=${COMP_WORDS[i]} ;;
     esac
   done
 
-  local words="/f --json"
-  [[ -z $command ]] && words="preview clean settings $words --help --version"
+  local words
+  case $command in
+    systems) words="--json" ;;
+    settings) words="/f --json --system" ;;
+    *) words="/f --json --system --all-systems" ;;
+  esac
+  [[ -z $command ]] && words="preview clean settings systems $words --help --version"
   mapfile -t COMPREPLY < <(compgen -W "$words" -- "$cur")
 }
 complete -F _tidewell_cli tidewell-cli

@@ -238,6 +238,9 @@ TEST(CliArgs, AcceptedForms) {
       {{"/f", "clean", "preview"}, TCommand::Preview, false, "clean"},
       {{"preview", "/f"}, TCommand::Preview, false, "/system.dat"},
       {{"/autorun", "clean"}, TCommand::Clean, false, "/system.dat"},
+      {{"systems", "--json"}, TCommand::Systems, true, "/system.dat"},
+      {{"--system", "/p", "settings"}, TCommand::Settings, false, "/system.dat"},
+      {{"--all-systems", "/f", "x.dat", "clean"}, TCommand::Clean, false, "x.dat"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.Args));
@@ -261,11 +264,30 @@ TEST(CliArgs, RejectedForms) {
       {"/F", "x.dat", "preview"},  // switches are case-sensitive
       {"preview", "--jsn"},        // unknown option
       {"/f", "preview"},           // the command was taken as the path
+      {"preview", "--system"},     // no folder
+      {"--system", "", "preview"},
+      {"--system", "a", "--system", "b", "preview"},
+      {"--system", "a", "--all-systems", "preview"},
+      {"--all-systems", "settings"},  // runs preview or clean only
+      {"--all-systems", "systems"},
+      {"--system", "a", "systems"},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
     EXPECT_THROW(ParseCli(args), ECommandLineError);
   }
+}
+
+TEST(CliArgs, TheChoiceOfSystem) {
+  TCliOptions o = ParseCli({"--system", "preview", "preview"});  // a folder may be called so
+  EXPECT_TRUE(o.HaveSystem);
+  EXPECT_EQ(o.SystemPath, "preview");
+  EXPECT_FALSE(o.AllSystems);
+  o = ParseCli({"clean", "--all-systems", "--json"});
+  EXPECT_TRUE(o.AllSystems);
+  EXPECT_FALSE(o.HaveSystem);
+  o = ParseCli({"preview"});
+  EXPECT_FALSE(o.HaveSystem || o.AllSystems);
 }
 
 TEST(CliArgs, HelpAndVersionNeedNoCommand) {

@@ -14,6 +14,7 @@ fail() {
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 touch "$tmp/a.dat" "$tmp/b.dat"
+mkdir "$tmp/pfx"
 
 # LINE -> the words bash offers at its end, sorted, on one line.
 bash_offers() {
@@ -31,19 +32,22 @@ bash_offers() {
 registered=$(bash --norc --noprofile -c 'source "$1" && complete -p tidewell-cli' sh "$dir/tidewell-cli.bash")
 [ "$registered" = "complete -F _tidewell_cli tidewell-cli" ] || fail "bash registers: $registered"
 
-all="--help --json --version /f clean preview settings "
+all="--all-systems --help --json --system --version /f clean preview settings systems "
 while IFS='|' read -r line want; do
   got=$(bash_offers "$line")
   [ "$got" = "$want" ] || fail "bash after '$line': got '$got', want '$want'"
 done <<EOT
 tidewell-cli |$all
 tidewell-cli pr|preview 
-tidewell-cli --|--help --json --version 
-tidewell-cli clean |--json /f 
-tidewell-cli /f |a.dat b.dat 
+tidewell-cli --|--all-systems --help --json --system --version 
+tidewell-cli clean |--all-systems --json --system /f 
+tidewell-cli /f |a.dat b.dat pfx 
 tidewell-cli /f a|a.dat 
 tidewell-cli /f preview |$all
-tidewell-cli /f x.dat settings --json |--json /f 
+tidewell-cli /f x.dat settings --json |--json --system /f 
+tidewell-cli systems |--json 
+tidewell-cli --system |pfx 
+tidewell-cli --system systems |$all
 EOT
 
 if command -v zsh >/dev/null; then
@@ -60,10 +64,13 @@ if command -v fish >/dev/null; then
     got=$(fish_offers "$line")
     [ "$got" = "$want" ] || fail "fish after '$line': got '$got', want '$want'"
   done <<EOT
-tidewell-cli |/f clean preview settings 
-tidewell-cli --|--help --json --version 
-tidewell-cli preview --|--json 
-tidewell-cli /f |a.dat b.dat 
+tidewell-cli |/f clean preview settings systems 
+tidewell-cli --|--all-systems --help --json --system --version 
+tidewell-cli preview --|--all-systems --json --system 
+tidewell-cli settings --|--json --system 
+tidewell-cli systems --|--json 
+tidewell-cli /f |a.dat b.dat pfx/ 
+tidewell-cli --system |pfx/ 
 EOT
 else
   echo "note: no fish here; its completion is not checked" >&2

@@ -134,7 +134,13 @@ class TReviewOff {
   TTWBool FSaved;
 };
 
-void PrintJsonEntry(const TTWRecordFile& E, bool WithOutcome) {
+// The system a run works on, when a run goes over several.
+struct TSystemTag {
+  std::string Name, Path;
+  TTWSystemSource Source = TTWSystemSource::Windows;
+};
+
+void PrintJsonEntry(const TTWRecordFile& E, bool WithOutcome, const TSystemTag* System) {
   std::printf("{\"kind\":\"%s\",\"group\":\"%s\",\"group_id\":%d,\"size\":%lld,\"path\":\"%s\"",
               KindId(E.Kind).c_str(), TTWHelper::EnglishGroupName(E.Group).c_str(), E.Group,
               static_cast<long long>(E.Size), JsonEscape(E.Path).c_str());
@@ -144,6 +150,7 @@ void PrintJsonEntry(const TTWRecordFile& E, bool WithOutcome) {
       std::printf(",\"reason\":\"%s\",\"message\":\"%s\"", FailureId(E.Failure),
                   JsonEscape(FailureText(E.Failure)).c_str());
   }
+  if (System) std::printf(",\"system\":\"%s\"", JsonEscape(System->Path).c_str());
   std::puts("}");
 }
 
@@ -191,6 +198,15 @@ struct TTotals {
   int Entries = 0;
   int64_t Size = 0;  // of everything found
   TTWDeleteSummary Deletion;
+  void Add(const TTotals& O) {
+    Entries += O.Entries;
+    Size += O.Size;
+    Deletion.Ticked += O.Deletion.Ticked;
+    Deletion.Deleted += O.Deletion.Deleted;
+    Deletion.Failed += O.Deletion.Failed;
+    Deletion.NotReached += O.Deletion.NotReached;
+    Deletion.Freed += O.Deletion.Freed;
+  }
 };
 
 TTotals Sum(const TTWFileList& List) {
@@ -238,8 +254,11 @@ void PrintSkipped(const TTWSkippedLocation& S, bool Json) {
                SkipReasonText(S.Reason));
 }
 
-void PrintJsonSummary(const char* Command, const TTotals& T, bool Cleaned, bool Cancelled) {
-  std::printf("{\"summary\":true,\"command\":\"%s\",\"entries\":%d,\"size\":%lld", Command,
+// Head is the object's opening ("{\"summary\":true" or "{\"total\":true"); Extra, when
+// given, follows the command (the system, or the count of systems).
+void PrintJsonSummary(const char* Head, const char* Command, const std::string& Extra,
+                      const TTotals& T, bool Cleaned, bool Cancelled) {
+  std::printf("%s,\"command\":\"%s\"%s,\"entries\":%d,\"size\":%lld", Head, Command, Extra.c_str(),
               T.Entries, static_cast<long long>(T.Size));
   if (Cleaned)
     std::printf(",\"deleted\":%d,\"failed\":%d,\"not_reached\":%d,\"freed\":%lld",
@@ -248,7 +267,37 @@ void PrintJsonSummary(const char* Command, const TTotals& T, bool Cleaned, bool 
   std::printf(",\"cancelled\":%s}\n", Cancelled ? "true" : "false");
 }
 
-int RunCleaning(TTWConfig& Cfg, bool Clean, bool Json) {
+// The closing line of a run: "12 entries, 3456 bytes (0 MB)", or for a clean "2 of 3
+// entries deleted, 10 bytes (0 MB) freed", with what could not be deleted or was not
+// reached.
+std::string TotalsText(const TTotals& T, bool Clean) {
+  if (!Clean)
+    return std::to_string(T.Entries) + " entries, " + std::to_string(T.Size) + " bytes (" +
+           Helper->SizeToMB(T.Size) + " MB)";
+  const TTWDeleteSummary& d = T.Deletion;
+  std::string text = std::to_string(d.Deleted) + " of " + std::to_string(T.Entries) +
+                     " entries deleted, " + std::to_string(d.Freed) + " bytes (" +
+                     Helper->SizeToMB(d.Freed) + " MB) freed";
+  if (d.Failed > 0) text += "; " + std::to_string(d.Failed) + " could not be deleted";
+  if (d.NotReached > 0) text += "; " + std::to_string(d.NotReached) + " not reached";
+  return text;
+}
+
+std::string SystemJsonFields(const TSystemTag& S) {
+  return ",\"system\":\"" + JsonEscape(S.Path) + "\",\"name\":\"" + JsonEscape(S.Name) +
+         "\",\"source\":\"" + SystemSourceId(S.Source) + "\"";
+}
+
+struct TRunOutcome {
+  int Rc = 0;
+  TTotals Totals;
+  bool Cancelled = false;
+};
+
+// One run on the platform in use. System, when given, marks what the run prints as one
+// of several systems' (each entry, and the summary).
+TRunOutcome RunCleaning(TTWConfig& Cfg, bool Clean, bool Json, const TSystemTag* System) {
+  TRunOutcome outcome;
   TRun run;
   TReviewOff reviewOff(Cfg.Current.DeleteFiles.ConformationDialog);
   std::unique_ptr<TTWFileList> list;
@@ -259,7 +308,8 @@ int RunCleaning(TTWConfig& Cfg, bool Clean, bool Json) {
   } catch (const EMaskException& e) {
     // The mask comes from the settings file: it must not drive the terminal.
     std::fprintf(stderr, "tidewell-cli: %s\n", TerminalSafe(e.what()).c_str());
-    return kExitBadMask;
+    outcome.Rc = kExitBadMask;
+    return outcome;
   }
   // Translated texts come from catalog files, and are filtered as every such text is.
   bool cancelled = run.Await(*find, TerminalSafe(Translate("Find Files:")).c_str());
@@ -278,7 +328,7 @@ int RunCleaning(TTWConfig& Cfg, bool Clean, bool Json) {
   bool showEntries = !(Clean && del == nullptr);
   if (showEntries) {
     if (Json) {
-      for (int i = 0; i < list->Count(); ++i) PrintJsonEntry(list->Items(i), Clean);
+      for (int i = 0; i < list->Count(); ++i) PrintJsonEntry(list->Items(i), Clean, System);
     } else {
       PrintTable(*list, Clean);
     }
@@ -286,30 +336,127 @@ int RunCleaning(TTWConfig& Cfg, bool Clean, bool Json) {
   TTotals totals = showEntries ? Sum(*list) : TTotals{};
   if (Json) {
     for (const TTWSkippedLocation& skipped : find->Skipped()) PrintSkipped(skipped, true);
-    PrintJsonSummary(Clean ? "clean" : "preview", totals, Clean, cancelled);
+    PrintJsonSummary("{\"summary\":true", Clean ? "clean" : "preview",
+                     System ? SystemJsonFields(*System) : std::string(), totals, Clean, cancelled);
   } else if (Clean && del == nullptr) {
     std::printf("Cancelled during the search; nothing was deleted.\n");
-  } else if (Clean) {
-    PrintFailures(*list);
-    const TTWDeleteSummary& d = totals.Deletion;
-    std::printf("%s%d of %d entries deleted, %lld bytes (%s MB) freed",
-                cancelled ? "Cancelled: " : "", d.Deleted, totals.Entries,
-                static_cast<long long>(d.Freed), Helper->SizeToMB(d.Freed).c_str());
-    if (d.Failed > 0) std::printf("; %d could not be deleted", d.Failed);
-    if (d.NotReached > 0) std::printf("; %d not reached", d.NotReached);
-    std::printf("\n");
   } else {
-    std::printf("%s%d entries, %lld bytes (%s MB)\n", cancelled ? "Cancelled: " : "",
-                totals.Entries, static_cast<long long>(totals.Size),
-                Helper->SizeToMB(totals.Size).c_str());
+    if (Clean) PrintFailures(*list);
+    std::printf("%s%s\n", cancelled ? "Cancelled: " : "", TotalsText(totals, Clean).c_str());
   }
   std::fflush(stdout);
   del.reset();
   find.reset();
   list.reset();
-  if (cancelled) return kExitCancelled;
-  return totals.Deletion.Failed > 0 ? kExitNotAllDeleted : 0;
+  outcome.Totals = totals;
+  outcome.Cancelled = cancelled;
+  outcome.Rc = cancelled ? kExitCancelled : totals.Deletion.Failed > 0 ? kExitNotAllDeleted : 0;
+  return outcome;
 }
+
+// --- Windows systems
+
+void PrintSystemProblem(const char* Lead, const TTWWindowsSystem& S, bool Json) {
+  const std::string message = SystemProblemMessage(S.Problem, S.Detail);
+  if (Json) {
+    std::printf(
+        "{\"system_skipped\":true,\"name\":\"%s\",\"source\":\"%s\",\"path\":\"%s\","
+        "\"reason\":\"%s\",\"message\":\"%s\"}\n",
+        JsonEscape(S.Name).c_str(), SystemSourceId(S.Source), JsonEscape(S.Path).c_str(),
+        SystemProblemId(S.Problem), JsonEscape(message).c_str());
+    return;
+  }
+  std::fprintf(stderr, "tidewell-cli: %s %s (%s) at %s: %s\n", Lead, TerminalSafe(S.Name).c_str(),
+               SystemSourceText(S.Source), TerminalSafe(S.Path).c_str(),
+               TerminalSafe(message).c_str());
+}
+
+void PrintSystemNote(const TTWSystemNote& N, bool Json, bool ToStdout) {
+  const std::string message = SystemProblemMessage(N.Problem, N.Detail);
+  if (Json) {
+    std::printf(
+        "{\"note\":true,\"source\":\"%s\",\"path\":\"%s\",\"reason\":\"%s\",\"message\":\"%s\"}\n",
+        SystemSourceId(N.Source), JsonEscape(N.Path).c_str(), SystemProblemId(N.Problem),
+        JsonEscape(message).c_str());
+    return;
+  }
+  std::fprintf(ToStdout ? stdout : stderr, "%s%s file %s %s\n",
+               ToStdout ? "" : "tidewell-cli: ", SystemSourceText(N.Source),
+               TerminalSafe(N.Path).c_str(), TerminalSafe(message).c_str());
+}
+
+// "systems": every system found, usable or not and why, then what was not read.
+int ListSystems(bool Json) {
+  const TTWSystemList found = Platform().FindSystems();
+  int usable = 0;
+  for (const TTWWindowsSystem& s : found.Systems) usable += s.Usable() ? 1 : 0;
+  if (Json) {
+    for (const TTWWindowsSystem& s : found.Systems) {
+      std::printf("{\"name\":\"%s\",\"source\":\"%s\",\"path\":\"%s\",\"usable\":%s",
+                  JsonEscape(s.Name).c_str(), SystemSourceId(s.Source), JsonEscape(s.Path).c_str(),
+                  s.Usable() ? "true" : "false");
+      if (!s.Usable())
+        std::printf(",\"reason\":\"%s\",\"message\":\"%s\"", SystemProblemId(s.Problem),
+                    JsonEscape(SystemProblemMessage(s.Problem, s.Detail)).c_str());
+      std::puts("}");
+    }
+    for (const TTWSystemNote& n : found.Notes) PrintSystemNote(n, true, true);
+    std::printf("{\"summary\":true,\"command\":\"systems\",\"systems\":%d,\"usable\":%d}\n",
+                static_cast<int>(found.Systems.size()), usable);
+    return 0;
+  }
+  size_t sourceWidth = 6, nameWidth = 4;
+  for (const TTWWindowsSystem& s : found.Systems) {
+    sourceWidth = std::max(sourceWidth, std::string(SystemSourceText(s.Source)).size());
+    nameWidth = std::max(nameWidth, TerminalSafe(s.Name).size());
+  }
+  Pad("Usable", 8);
+  Pad("Source", sourceWidth + 2);
+  Pad("Name", nameWidth + 2);
+  std::puts("Path");
+  for (const TTWWindowsSystem& s : found.Systems) {
+    Pad(s.Usable() ? "yes" : "no", 8);
+    Pad(SystemSourceText(s.Source), sourceWidth + 2);
+    Pad(TerminalSafe(s.Name), nameWidth + 2);
+    std::puts(TerminalSafe(s.Path).c_str());
+    if (!s.Usable())
+      std::printf("        why: %s\n",
+                  TerminalSafe(SystemProblemMessage(s.Problem, s.Detail)).c_str());
+  }
+  if (!found.Notes.empty()) std::puts("Not read:");
+  for (const TTWSystemNote& n : found.Notes) {
+    std::fputs("  ", stdout);
+    PrintSystemNote(n, false, true);
+  }
+  const int count = static_cast<int>(found.Systems.size());
+  std::printf("%d system%s found, %d can be cleaned\n", count, count == 1 ? "" : "s", usable);
+  return 0;
+}
+
+// The platform for the system at Path, or null (said on stderr) when it cannot be used.
+std::unique_ptr<TTWPlatform> OpenChosenSystem(const std::string& Path) {
+  const TTWSystemList found = Platform().FindSystems();
+  const TTWWindowsSystem chosen = Platform().CheckSystem(Path);
+  if (!chosen.Usable()) {
+    std::fprintf(stderr, "tidewell-cli: no Windows system at %s: %s\n", TerminalSafe(Path).c_str(),
+                 TerminalSafe(SystemProblemMessage(chosen.Problem, chosen.Detail)).c_str());
+    return nullptr;
+  }
+  std::unique_ptr<TTWPlatform> p = Platform().OpenSystem(chosen, found.Systems);
+  if (!p)
+    std::fprintf(stderr, "tidewell-cli: the Windows system at %s cannot be opened\n",
+                 TerminalSafe(Path).c_str());
+  return p;
+}
+
+// Sets the platform for the life of the guard.
+class TUsePlatform {
+ public:
+  explicit TUsePlatform(TTWPlatform* P) { SetPlatform(P); }
+  ~TUsePlatform() { SetPlatform(nullptr); }
+  TUsePlatform(const TUsePlatform&) = delete;
+  TUsePlatform& operator=(const TUsePlatform&) = delete;
+};
 
 int WriteSettings(TTWConfig& Cfg, bool Json) {
   Cfg.Save();
@@ -326,6 +473,83 @@ int WriteSettings(TTWConfig& Cfg, bool Json) {
   else
     std::printf("Settings written to %s\n", TerminalSafe(Cfg.FileName).c_str());
   return 0;
+}
+
+// --all-systems: the run over every system that can be cleaned, one after the other,
+// each on a platform of its own that keeps the others out; a total at the end.
+int RunAllSystems(const TCliOptions& Options) {
+  const bool clean = Options.Command == TCommand::Clean;
+  const bool json = Options.Json;
+  TTWPlatform& host = Platform();
+  const TTWSystemList found = host.FindSystems();
+  std::vector<const TTWWindowsSystem*> usable;
+  for (const TTWWindowsSystem& s : found.Systems) {
+    if (s.Usable())
+      usable.push_back(&s);
+    else
+      PrintSystemProblem("skipped system", s, json);
+  }
+  for (const TTWSystemNote& n : found.Notes) PrintSystemNote(n, json, false);
+  if (usable.empty()) {
+    std::fprintf(stderr, "tidewell-cli: no Windows system that can be cleaned was found\n");
+    return kExitNoSystem;
+  }
+
+  InstallInterruptHandler();
+  TTWHelper helper;
+  Helper = &helper;
+  TTotals total;
+  int done = 0, rc = 0;
+  bool cancelled = false, first = true;
+  for (const TTWWindowsSystem* s : usable) {
+    std::unique_ptr<TTWPlatform> p = host.OpenSystem(*s, found.Systems);
+    std::string why;
+    if (!p || !p->SystemFound(why)) {
+      // Changed since it was found.
+      PrintSystemProblem("skipped system", p ? p->CurrentSystem() : *s, json);
+      continue;
+    }
+    TUsePlatform use(p.get());
+    const TSystemTag tag{s->Name, p->CurrentSystem().Path, s->Source};
+    TTWConfig cfg(Options.Core.ConfigPath, Options.Core.ConfigInUserFolder);
+    Config = &cfg;
+    cfg.Load();
+    if (first) {
+      const std::string warning = ReadStopWarning(cfg.FileName, cfg.LastReadStop);
+      if (!warning.empty()) std::fprintf(stderr, "tidewell-cli: %s\n", warning.c_str());
+      UseLanguage(cfg.Current.Language);
+      helper.LoadNames();
+      first = false;
+    }
+    if (!json)
+      std::printf("%s== %s (%s): %s\n", done ? "\n" : "", TerminalSafe(tag.Name).c_str(),
+                  SystemSourceText(tag.Source), TerminalSafe(tag.Path).c_str());
+    const TRunOutcome outcome = RunCleaning(cfg, clean, json, &tag);
+    Config = nullptr;
+    if (outcome.Rc == kExitBadMask) {
+      rc = kExitBadMask;
+      break;
+    }
+    ++done;
+    total.Add(outcome.Totals);
+    if (outcome.Cancelled || g_interrupted.load()) {
+      cancelled = true;
+      break;
+    }
+  }
+  if (rc == 0) {
+    if (json)
+      PrintJsonSummary("{\"total\":true", clean ? "clean" : "preview",
+                       ",\"systems\":" + std::to_string(done), total, clean, cancelled);
+    else
+      std::printf("\n%sTotal over %d system%s: %s\n", cancelled ? "Cancelled: " : "", done,
+                  done == 1 ? "" : "s", TotalsText(total, clean).c_str());
+  }
+  std::fflush(stdout);
+  Helper = nullptr;
+  if (rc) return rc;
+  if (cancelled) return kExitCancelled;
+  return total.Deletion.Failed > 0 ? kExitNotAllDeleted : 0;
 }
 
 }  // namespace
@@ -347,6 +571,15 @@ int main(int argc, char** argv) {
     std::fputs(VersionText("tidewell-cli").c_str(), stdout);
     return 0;
   }
+
+  if (options.Command == TCommand::Systems) return ListSystems(options.Json);
+  std::unique_ptr<TTWPlatform> chosen;
+  if (options.HaveSystem) {
+    chosen = OpenChosenSystem(options.SystemPath);
+    if (!chosen) return kExitNoSystem;
+  }
+  TUsePlatform use(chosen.get());
+  if (options.AllSystems) return RunAllSystems(options);
 
   if (options.Command != TCommand::Settings) {
     std::string why;
@@ -372,7 +605,7 @@ int main(int argc, char** argv) {
     if (options.Command == TCommand::Settings)
       rc = WriteSettings(cfg, options.Json);
     else
-      rc = RunCleaning(cfg, options.Command == TCommand::Clean, options.Json);
+      rc = RunCleaning(cfg, options.Command == TCommand::Clean, options.Json, nullptr).Rc;
     Config = nullptr;
   }
   Helper = nullptr;

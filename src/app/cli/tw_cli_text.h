@@ -26,35 +26,47 @@ inline constexpr TTWExitCode kExitCodes[] = {
     {0, "success"},
     {kExitFailure, "settings: the settings file could not be written"},
     {kExitUsage, "bad usage"},
-    {kExitNoSystem, "no Windows system found at the prefix"},
+    {kExitNoSystem, "no Windows system found at the prefix (or none that can be cleaned)"},
     {kExitBadMask, "an invalid mask in the settings"},
-    {kExitNotAllDeleted, "clean: some ticked entries could not be deleted (each is named with why)"},
+    {kExitNotAllDeleted,
+     "clean: some ticked entries could not be deleted (each is named with why)"},
     {kExitCancelled, "cancelled (Ctrl+C)"},
 };
 
 // The lines a usage error ends with, on stderr.
 inline constexpr const char* kUsage =
-    "usage: tidewell-cli [/f FILE] preview|clean|settings [--json]\n"
+    "usage: tidewell-cli [/f FILE] [--system PATH | --all-systems] preview|clean|settings "
+    "[--json]\n"
+    "       tidewell-cli systems [--json]\n"
     "Try 'tidewell-cli --help' for more information.\n";
 
 inline std::string CliHelp() {
-  return "Usage: tidewell-cli [/f FILE] preview|clean|settings [--json]\n"
+  return "Usage: tidewell-cli [/f FILE] [--system PATH | --all-systems] preview|clean [--json]\n"
+         "       tidewell-cli [/f FILE] [--system PATH] settings [--json]\n"
+         "       tidewell-cli systems [--json]\n"
          "       tidewell-cli --help | --version\n"
          "\n"
          "The console front end of Tidewell: searches a Windows system with the desktop\n"
          "app's settings and lists or deletes what a cleaning run finds, without a window.\n"
-         "On Linux the system is the Wine prefix named by WINEPREFIX (or ~/.wine).\n"
+         "On Linux the system is the Wine prefix named by WINEPREFIX (or ~/.wine), or the\n"
+         "one --system names; systems lists the Wine, Proton, Lutris, Bottles and Heroic\n"
+         "prefixes found.\n"
          "\n"
          "Commands:\n"
          "  preview        search with the settings and list what a run would delete\n"
          "  clean          search, then delete everything found by the configured method\n"
          "  settings       read the settings file and write it back (creates it when\n"
          "                 missing)\n"
+         "  systems        list the Windows systems found and why any of them cannot be\n"
+         "                 cleaned\n"
          "\n"
          "Options:\n"
          "  /f FILE        the settings file (default: system.dat beside the program, or\n"
          "                 tidewell/system.dat in your settings folder when you cannot\n"
          "                 write to the program's folder)\n"
+         "  --system PATH  work on the Windows system in the folder PATH\n"
+         "  --all-systems  run preview or clean over every system that can be cleaned,\n"
+         "                 one after the other, with a total at the end\n"
          "  --json         one JSON object per line per entry, then a summary object\n"
          "  -h, --help, /? show this help and exit\n"
          "  --version      show the version and exit\n"
@@ -62,20 +74,24 @@ inline std::string CliHelp() {
          ExitCodeHelp(kExitCodes);
 }
 
-enum class TCommand { None, Preview, Clean, Settings };
+enum class TCommand { None, Preview, Clean, Settings, Systems };
 
 struct TCliOptions {
   TCommand Command = TCommand::None;
   bool Json = false;
   bool Help = false;
   bool Version = false;
-  TTWCommandLine Core;  // the settings file, as the desktop program reads it
+  bool HaveSystem = false;  // --system PATH
+  std::string SystemPath;
+  bool AllSystems = false;  // --all-systems
+  TTWCommandLine Core;      // the settings file, as the desktop program reads it
 };
 
-// Splits the console words (the command, --json, --help, --version) from the program's own
-// switches, which ParseCommandLine reads as the desktop program does ("/f" takes the
-// next argument whatever it is). Throws ECommandLineError on anything else, on a
-// second command and on a missing one.
+// Splits the console words (the command, --json, --help, --version, --system,
+// --all-systems) from the program's own switches, which ParseCommandLine reads as the
+// desktop program does ("/f" takes the next argument whatever it is). Throws
+// ECommandLineError on anything else, on a second command, on a missing one and on a
+// choice of system the command does not take.
 inline TCliOptions ParseCli(const std::vector<std::string>& Args) {
   TCliOptions out;
   std::vector<std::string> core;
@@ -84,6 +100,7 @@ inline TCliOptions ParseCli(const std::vector<std::string>& Args) {
     TCommand cmd = a == "preview"    ? TCommand::Preview
                    : a == "clean"    ? TCommand::Clean
                    : a == "settings" ? TCommand::Settings
+                   : a == "systems"  ? TCommand::Systems
                                      : TCommand::None;
     if (a == "/f") {
       core.push_back(a);
@@ -100,12 +117,26 @@ inline TCliOptions ParseCli(const std::vector<std::string>& Args) {
       out.Help = true;
     } else if (IsVersionWord(a)) {
       out.Version = true;
+    } else if (a == "--system") {
+      if (out.HaveSystem) throw ECommandLineError("more than one --system");
+      if (i + 1 >= Args.size() || Args[i + 1].empty())
+        throw ECommandLineError("--system needs the folder of a Windows system");
+      out.HaveSystem = true;
+      out.SystemPath = Args[++i];
+    } else if (a == "--all-systems") {
+      out.AllSystems = true;
     } else {
       throw ECommandLineError("unknown command or argument '" + a + "'");
     }
   }
   if (out.Help || out.Version) return out;
   if (out.Command == TCommand::None) throw ECommandLineError("no command given");
+  if (out.HaveSystem && out.AllSystems)
+    throw ECommandLineError("--system and --all-systems cannot be given together");
+  if (out.AllSystems && out.Command != TCommand::Preview && out.Command != TCommand::Clean)
+    throw ECommandLineError("--all-systems runs preview or clean");
+  if (out.HaveSystem && out.Command == TCommand::Systems)
+    throw ECommandLineError("systems lists every system; --system is not taken");
   out.Core = TTWHelper::ParseCommandLine(core);
   return out;
 }
