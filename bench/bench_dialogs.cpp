@@ -23,8 +23,8 @@
 
 #include "bench_util.h"
 #include "config/tw_types.h"
-#include "dialogs/tw_file_model.h"
-#include "dialogs/tw_frm_select.h"
+#include "dialogs/qt/tw_file_model.h"
+#include "dialogs/qt/tw_frm_select.h"
 #include "platform/tw_platform.h"
 #include "search/tw_files.h"
 #include "search/tw_helper.h"

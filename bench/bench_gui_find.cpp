@@ -19,13 +19,13 @@
 #include <string>
 #include <vector>
 
-#include "app/tw_frm_main.h"
-#include "app/tw_gui_status.h"
+#include "app/qt/tw_frm_main.h"
+#include "app/qt/tw_gui_status.h"
 #include "bench_prefix.h"
 #include "bench_util.h"
 #include "config/tw_config.h"
-#include "dialogs/tw_frm_deleted.h"
-#include "dialogs/tw_frm_select.h"
+#include "dialogs/qt/tw_frm_deleted.h"
+#include "dialogs/qt/tw_frm_select.h"
 #include "platform/tw_messages.h"
 #include "search/tw_files.h"
 #include "search/tw_helper.h"

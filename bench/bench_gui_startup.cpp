@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/tw_frm_main.h"
-#include "app/tw_gui_startup.h"
+#include "app/qt/tw_frm_main.h"
+#include "app/qt/tw_gui_startup.h"
 #include "bench_prefix.h"
 
 namespace {

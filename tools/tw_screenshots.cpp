@@ -19,12 +19,12 @@
 #include <cstdio>
 #include <functional>
 
-#include "app/tw_frm_about.h"
-#include "app/tw_frm_main.h"
-#include "app/tw_gui_startup.h"
-#include "dialogs/tw_frm_deleted.h"
-#include "dialogs/tw_frm_options.h"
-#include "dialogs/tw_frm_select.h"
+#include "app/qt/tw_frm_about.h"
+#include "app/qt/tw_frm_main.h"
+#include "app/qt/tw_gui_startup.h"
+#include "dialogs/qt/tw_frm_deleted.h"
+#include "dialogs/qt/tw_frm_options.h"
+#include "dialogs/qt/tw_frm_select.h"
 #include "search/tw_files.h"
 
 namespace {
