@@ -115,6 +115,10 @@ class TTWCatalogTranslator : public QTranslator {
 
 }  // namespace
 
+QString QtText(const std::string& Text) {
+  return ForQt(Text);
+}
+
 QString UiText(const char* English) {
   return ForQt(Translate(English ? std::string(English) : std::string()));
 }

@@ -27,6 +27,8 @@
 class QObject;
 class QWidget;
 
+// A text of the core (the program's 8-bit text, line breaks as CR LF) as Qt shows it.
+QString QtText(const std::string& Text);
 // A text looked up in the current catalog, as the GUI shows it.
 QString UiText(const char* English);
 QString UiText(const QString& English);

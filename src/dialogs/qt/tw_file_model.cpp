@@ -1,10 +1,5 @@
 #include "dialogs/qt/tw_file_model.h"
 
-#include <algorithm>
-#include <numeric>
-
-#include "search/tw_files.h"
-
 QString TWDisplayText(const std::string& Bytes) {
   QString Text = QString::fromUtf8(Bytes.data(), static_cast<qsizetype>(Bytes.size()));
   for (QChar& C : Text) {
@@ -17,19 +12,13 @@ QString TWDisplayText(const std::string& Bytes) {
   return Text;
 }
 
-TTWFileListModel::TTWFileListModel(TLayout Layout, QObject* Parent)
-    : QAbstractTableModel(Parent), FLayout(Layout) {}
-
-void TTWFileListModel::SetRows(TTWFileList* List, std::vector<int> Entries) {
-  beginResetModel();
-  FList = List;
-  FRows = std::move(Entries);
-  if (!FList) FRows.clear();
-  endResetModel();
+TTWFileListModel::TTWFileListModel(TTWFileRows& Rows, QObject* Parent)
+    : QAbstractTableModel(Parent), FRows(Rows) {
+  FRows.SetListener(this);
 }
 
-void TTWFileListModel::Clear() {
-  SetRows(nullptr, {});
+TTWFileListModel::~TTWFileListModel() {
+  FRows.SetListener(nullptr);
 }
 
 void TTWFileListModel::SetHeaders(const QStringList& Captions) {
@@ -37,69 +26,12 @@ void TTWFileListModel::SetHeaders(const QStringList& Captions) {
   if (!FHeaders.isEmpty()) emit headerDataChanged(Qt::Horizontal, 0, int(FHeaders.size()) - 1);
 }
 
-TTWRecordFile& TTWFileListModel::Entry(int Row) const {
-  return FList->Items(FRows[static_cast<size_t>(Row)]);
-}
-
-std::string TTWFileListModel::ColumnText(int Row, int Column) const {
-  const TTWRecordFile& E = Entry(Row);
-  const int C = HasTicks() ? Column : Column + 1;  // as in the Found files layout
-  switch (C) {
-    case 1:
-      return Helper->GetKindName(E.Kind);
-    case 2:
-      return E.Path;
-    case 3:
-      return Helper->GetGroupName(E.Group);
-    case 4:
-      return Helper->SizeToKB(E.Size);
-    default:
-      return std::string();
-  }
-}
-
-TTWListRow TTWFileListModel::ListRow(int Row) const {
-  TTWListRow R;
-  R.Caption = ColumnText(Row, 0);
-  for (int C = 1; C < columnCount(); ++C) R.SubItems.push_back(ColumnText(Row, C));
-  R.Checked = HasTicks() && Entry(Row).Checked;
-  return R;
-}
-
-void TTWFileListModel::Sort(int Column, const TCompare& Compare) {
-  const size_t N = FRows.size();
-  if (N == 0) return;
-  // Keys hold only the sorted column, so a sort by Name copies each path once and no
-  // other text is formatted.
-  std::vector<TTWListRow> Keys(N);
-  const bool Caption = Column == 0;
-  const size_t Sub = Caption ? 0 : static_cast<size_t>(Column);
-  for (size_t R = 0; R < N; ++R) {
-    TTWListRow& K = Keys[R];
-    const int Row = static_cast<int>(R);
-    if (Caption) {
-      K.Caption = ColumnText(Row, 0);
-    } else if (Column > 0 && Column < columnCount()) {
-      K.SubItems.resize(Sub);
-      K.SubItems[Sub - 1] = ColumnText(Row, Column);
-    }
-    K.Checked = HasTicks() && Entry(Row).Checked;
-  }
-  std::vector<int> Order(N);
-  std::iota(Order.begin(), Order.end(), 0);
-  std::stable_sort(Order.begin(), Order.end(), [&](int A, int B) {
-    return Compare(Keys[static_cast<size_t>(A)], Keys[static_cast<size_t>(B)]) < 0;
-  });
-
+void TTWFileListModel::RowsAboutToBeSorted() {
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-  std::vector<int> NewRowOf(N);
-  std::vector<int> Rows(N);
-  for (size_t New = 0; New < N; ++New) {
-    const size_t Old = static_cast<size_t>(Order[New]);
-    Rows[New] = FRows[Old];
-    NewRowOf[Old] = static_cast<int>(New);
-  }
-  FRows.swap(Rows);
+}
+
+void TTWFileListModel::RowsSorted(const std::vector<int>& NewRowOf) {
+  // Selection and current row stay on their entries.
   const QModelIndexList From = persistentIndexList();
   QModelIndexList To;
   To.reserve(From.size());
@@ -109,40 +41,16 @@ void TTWFileListModel::Sort(int Column, const TCompare& Compare) {
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-int64_t TTWFileListModel::SetTicks(const std::vector<int>& Rows, TTick Tick, int& LastChanged) {
-  LastChanged = -1;
-  if (!HasTicks()) return 0;
-  int64_t Delta = 0;
-  int First = -1;
-  int Last = -1;
-  for (int Row : Rows) {
-    if (Row < 0 || Row >= RowCount()) continue;
-    TTWRecordFile& E = Entry(Row);
-    const bool Want = Tick == TTick::Flip ? !E.Checked : Tick == TTick::On;
-    if (E.Checked == Want) continue;
-    E.Checked = Want;
-    Delta += Want ? E.Size : -E.Size;
-    LastChanged = Row;
-    First = First < 0 ? Row : std::min(First, Row);
-    Last = std::max(Last, Row);
-  }
-  if (First >= 0) emit dataChanged(index(First, 0), index(Last, 0), {Qt::CheckStateRole});
-  return Delta;
-}
-
-int64_t TTWFileListModel::SetAllTicks(bool Ticked, int& LastChanged) {
-  std::vector<int> All(FRows.size());
-  std::iota(All.begin(), All.end(), 0);
-  return SetTicks(All, Ticked ? TTick::On : TTick::Off, LastChanged);
+void TTWFileListModel::RowsTicked(int First, int Last) {
+  emit dataChanged(index(First, 0), index(Last, 0), {Qt::CheckStateRole});
 }
 
 int TTWFileListModel::rowCount(const QModelIndex& Parent) const {
-  return Parent.isValid() ? 0 : RowCount();
+  return Parent.isValid() ? 0 : FRows.RowCount();
 }
 
 int TTWFileListModel::columnCount(const QModelIndex& Parent) const {
-  if (Parent.isValid()) return 0;
-  return HasTicks() ? 5 : 4;
+  return Parent.isValid() ? 0 : FRows.ColumnCount();
 }
 
 QVariant TTWFileListModel::data(const QModelIndex& Index, int Role) const {
@@ -150,17 +58,18 @@ QVariant TTWFileListModel::data(const QModelIndex& Index, int Role) const {
     return {};
   const int Row = Index.row();
   const int Column = Index.column();
+  const bool TickColumn = FRows.HasTicks() && Column == 0;
   switch (Role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
     case Qt::AccessibleTextRole:
-      if (HasTicks() && Column == 0) return {};
-      return TWDisplayText(ColumnText(Row, Column));
+      if (TickColumn) return {};
+      return TWDisplayText(FRows.ColumnText(Row, Column));
     case Qt::CheckStateRole:
-      if (HasTicks() && Column == 0) return Entry(Row).Checked ? Qt::Checked : Qt::Unchecked;
+      if (TickColumn) return FRows.Ticked(Row) ? Qt::Checked : Qt::Unchecked;
       return {};
     case Qt::TextAlignmentRole:
-      if (Column == SizeColumn()) return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+      if (Column == FRows.SizeColumn()) return QVariant(Qt::AlignRight | Qt::AlignVCenter);
       return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     default:
       return {};
@@ -169,14 +78,15 @@ QVariant TTWFileListModel::data(const QModelIndex& Index, int Role) const {
 
 bool TTWFileListModel::setData(const QModelIndex& Index, const QVariant& Value, int Role) {
   if (!checkIndex(Index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) ||
-      Role != Qt::CheckStateRole || !HasTicks() || Index.column() != 0)
+      Role != Qt::CheckStateRole || !FRows.HasTicks() || Index.column() != 0)
     return false;
   const bool Want = Value.toInt() == Qt::Checked;
-  TTWRecordFile& E = Entry(Index.row());
-  if (E.Checked == Want) return true;
-  E.Checked = Want;
-  emit dataChanged(Index, Index, {Qt::CheckStateRole});
-  emit RowTicked(Index.row(), Want);
+  if (FTickHandler) {
+    FTickHandler(Index.row(), Want);
+  } else {
+    int Last = -1;
+    FRows.SetTicks({Index.row()}, Want ? TTWFileRows::TTick::On : TTWFileRows::TTick::Off, Last);
+  }
   return true;
 }
 
@@ -184,14 +94,14 @@ QVariant TTWFileListModel::headerData(int Section, Qt::Orientation Orientation, 
   if (Orientation != Qt::Horizontal || Section < 0 || Section >= columnCount()) return {};
   if (Role == Qt::DisplayRole) return Section < FHeaders.size() ? FHeaders[Section] : QString();
   if (Role == Qt::TextAlignmentRole)
-    return Section == SizeColumn() ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                                   : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    return Section == FRows.SizeColumn() ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                         : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
   return {};
 }
 
 Qt::ItemFlags TTWFileListModel::flags(const QModelIndex& Index) const {
   if (!Index.isValid()) return Qt::NoItemFlags;
   Qt::ItemFlags F = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-  if (HasTicks() && Index.column() == 0) F |= Qt::ItemIsUserCheckable;
+  if (FRows.HasTicks() && Index.column() == 0) F |= Qt::ItemIsUserCheckable;
   return F;
 }

@@ -1,58 +1,33 @@
-// The rows of the found and deleted files lists: a table model over the run's found-file
-// list. A row refers to its entry by index; the texts are derived when they are shown,
-// and sorting permutes the row indices, so a run with 100,000 entries costs one integer
-// per row instead of one item object with its texts.
+// The Qt item model of the found and deleted files lists: a table model over the rows of
+// a TTWFileRows, which it asks for each cell as the view paints it.
 #pragma once
 
 #include <QAbstractTableModel>
 #include <QStringList>
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "search/tw_helper.h"
+#include "dialogs/tw_file_rows.h"
 
-class TTWFileList;
-struct TTWRecordFile;
-
-class TTWFileListModel : public QAbstractTableModel {
+class TTWFileListModel : public QAbstractTableModel, private TTWFileRowsListener {
   Q_OBJECT
   // The column captions, as a property so that window translation finds them.
   Q_PROPERTY(QStringList headerLabels READ Headers WRITE SetHeaders)
 
  public:
-  // Found files: a tick box column ("Delete") before Type, Name, Group, Size (KB); the
-  // row's caption is empty. Deleted files: no tick boxes, the Type text is the caption.
-  enum class TLayout { Select, Deleted };
-  using TCompare = std::function<int(const TTWListRow&, const TTWListRow&)>;
+  // Called when the user sets a tick box through the view (a click, or the view's own
+  // key handling); without it the tick goes straight into the rows.
+  using TTickHandler = std::function<void(int Row, bool Ticked)>;
 
-  explicit TTWFileListModel(TLayout Layout, QObject* Parent = nullptr);
+  // Rows must outlive the model; the model follows its changes.
+  explicit TTWFileListModel(TTWFileRows& Rows, QObject* Parent = nullptr);
+  ~TTWFileListModel() override;
 
-  // Rows for the entries of List at Entries (in that order). List must outlive the rows.
-  void SetRows(TTWFileList* List, std::vector<int> Entries);
-  void Clear();
+  void SetTickHandler(TTickHandler Handler) { FTickHandler = std::move(Handler); }
   void SetHeaders(const QStringList& Captions);
   QStringList Headers() const { return FHeaders; }
-
-  TTWRecordFile& Entry(int Row) const;
-  int EntryIndex(int Row) const { return FRows[static_cast<size_t>(Row)]; }
-  int RowCount() const { return static_cast<int>(FRows.size()); }
-  // The row as CompareItems sees it, with every column filled.
-  TTWListRow ListRow(int Row) const;
-  // The text of Column as the list shows it (column 0 of Found files is empty).
-  std::string ColumnText(int Row, int Column) const;
-
-  // Reorders the rows by Compare, given rows with only Column filled (the others empty).
-  // Selection and current row stay on their entries.
-  void Sort(int Column, const TCompare& Compare);
-
-  // Sets the tick of the given rows (Flip: the opposite of each one's own). Returns the
-  // change of the ticked total in bytes; LastChanged is the last row whose tick changed,
-  // -1 when none did. Entries already in the wanted state are not counted again.
-  enum class TTick { Off, On, Flip };
-  int64_t SetTicks(const std::vector<int>& Rows, TTick Tick, int& LastChanged);
-  int64_t SetAllTicks(bool Ticked, int& LastChanged);
+  TTWFileRows& Rows() const { return FRows; }
 
   int rowCount(const QModelIndex& Parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& Parent = QModelIndex()) const override;
@@ -62,17 +37,16 @@ class TTWFileListModel : public QAbstractTableModel {
                       int Role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& Index) const override;
 
- signals:
-  // A tick changed through the view (mouse or the view's own key handling).
-  void RowTicked(int Row, bool Ticked);
-
  private:
-  int SizeColumn() const { return FLayout == TLayout::Select ? 4 : 3; }
-  bool HasTicks() const { return FLayout == TLayout::Select; }
+  // TTWFileRowsListener
+  void RowsAboutToBeReset() override { beginResetModel(); }
+  void RowsReset() override { endResetModel(); }
+  void RowsAboutToBeSorted() override;
+  void RowsSorted(const std::vector<int>& NewRowOf) override;
+  void RowsTicked(int First, int Last) override;
 
-  TLayout FLayout;
-  TTWFileList* FList = nullptr;
-  std::vector<int> FRows;  // entry index of each row, in display order
+  TTWFileRows& FRows;
+  TTickHandler FTickHandler;
   QStringList FHeaders;
 };
 

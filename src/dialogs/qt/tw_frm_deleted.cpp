@@ -5,13 +5,8 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTreeView>
-#include <algorithm>
-#include <vector>
-
 #include "app/qt/tw_gui_translate.h"
 #include "dialogs/qt/tw_file_model.h"
-#include "search/tw_files.h"
-#include "search/tw_helper.h"
 
 TFrmDeleted* FrmDeleted = nullptr;
 
@@ -20,7 +15,6 @@ namespace {
 constexpr int kDesignWidth = 604;
 constexpr int kDesignHeight = 435;
 constexpr int kColumnWidths[] = {80, 315, 100, 55};
-constexpr int kColumnKinds[] = {TW_COLUMN_TEXT, TW_COLUMN_TEXT, TW_COLUMN_TEXT, TW_COLUMN_NUMBER};
 
 QLabel* NewLabel(QWidget* Parent, const char* Name) {
   auto* L = new QLabel(Parent);
@@ -44,7 +38,7 @@ TFrmDeleted::TFrmDeleted(QWidget* Parent) : QDialog(Parent) {
   lblDeletedFiles->setAutoFillBackground(true);
   lblDeletedFiles->move(8, 8);
 
-  FModel = new TTWFileListModel(TTWFileListModel::TLayout::Deleted, this);
+  FModel = new TTWFileListModel(FDeleted.Rows(), this);
   FModel->SetHeaders({N_("Type"), N_("Name"), N_("Group"), N_("Size (KB)")});
   lvDeletedFiles = new QTreeView(this);
   lvDeletedFiles->setObjectName(QStringLiteral("lvDeletedFiles"));
@@ -69,7 +63,7 @@ TFrmDeleted::TFrmDeleted(QWidget* Parent) : QDialog(Parent) {
   Header->setSectionsMovable(false);
   Header->setSectionsClickable(true);
   Header->setSortIndicatorShown(true);
-  for (int C = 0; C < 4; ++C) Header->resizeSection(C, kColumnWidths[C]);
+  for (int C = 0; C < TTWDeletedFiles::ColumnCount; ++C) Header->resizeSection(C, kColumnWidths[C]);
 
   lblDeletedFilesSize = NewLabel(this, "lblDeletedFilesSize");
   lblDeletedFilesSize->setText(N_("Size of deleted files:"));
@@ -82,11 +76,16 @@ TFrmDeleted::TFrmDeleted(QWidget* Parent) : QDialog(Parent) {
 
   setTabOrder(lvDeletedFiles, bbtnClose);
   connect(Header, &QHeaderView::sectionClicked, this,
-          [this](int Column) { lvDeletedFilesColumnClick(Column); });
+          [this](int Column) { FDeleted.lvDeletedFilesColumnClick(Column); });
   connect(bbtnClose, &QPushButton::clicked, this, [this] { bbtnCloseClick(); });
 
   resize(kDesignWidth, kDesignHeight);
   FormCreate();
+}
+
+TFrmDeleted::~TFrmDeleted() {
+  // The model listens to the rows, which go with this object: it goes first.
+  delete FModel;
 }
 
 void TFrmDeleted::FormCreate() {
@@ -99,28 +98,33 @@ void TFrmDeleted::FormCreate() {
 void TFrmDeleted::TranslateForm(bool Retranslate) {
   if (!FTranslator.Translate(this, Retranslate)) return;
   lblDeletedFilesSize->adjustSize();
-  ShowOutcome();
-  ShowDeletedSize();
+  FDeleted.ShowTexts();
   PlaceControls();
   FitCaptions(this);
 }
 
-void TFrmDeleted::ShowOutcome() {
+void TFrmDeleted::ShowOutcome(const std::string& Text, bool Canceled) {
   QPalette P = palette();
-  if (FCanceled) {
-    lblDeletedFiles->setText(UiText("Following files have been already deleted."));
-    P.setColor(QPalette::Window, QColor(255, 0, 0));
-  } else {
-    lblDeletedFiles->setText(UiText("Following files have been successfully deleted."));
-  }
+  if (Canceled) P.setColor(QPalette::Window, QColor(255, 0, 0));
+  lblDeletedFiles->setText(QtText(Text));
   lblDeletedFiles->setPalette(P);
   lblDeletedFiles->adjustSize();
 }
 
-void TFrmDeleted::ShowDeletedSize() {
-  lblSize->setText(QString::fromStdString(Helper->SizeToMB(FDeletedTotal)) + QLatin1Char(' ') +
-                   UiText("MB"));
+void TFrmDeleted::ShowSizeText(const std::string& Text) {
+  lblSize->setText(QtText(Text));
   lblSize->adjustSize();
+  PlaceControls();
+}
+
+void TFrmDeleted::ShowSortColumn(int Column, bool Descending) {
+  lvDeletedFiles->header()->setSortIndicator(Column,
+                                             Descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void TFrmDeleted::ShowModal() {
+  lvDeletedFiles->scrollToTop();
+  exec();
 }
 
 void TFrmDeleted::PlaceControls() {
@@ -136,59 +140,4 @@ void TFrmDeleted::PlaceControls() {
 void TFrmDeleted::resizeEvent(QResizeEvent* Event) {
   QDialog::resizeEvent(Event);
   PlaceControls();
-}
-
-bool TFrmDeleted::FormCanResize(int& NewWidth, int& NewHeight) {
-  NewHeight = std::max(NewHeight, 300);
-  NewWidth = std::max(NewWidth, 600);
-  return true;
-}
-
-void TFrmDeleted::ShowDeletedFiles(TTWFileList* List, bool Canceled) {
-  FSortDescending = false;
-  FDeletedTotal = 0;
-  FCanceled = Canceled;
-  ShowOutcome();
-  std::vector<int> Rows;
-  const int Count = List ? List->Count() : 0;
-  for (int I = 0; I < Count; ++I) {
-    const TTWRecordFile& E = List->Items(I);
-    if (E.Checked && E.Deleted) {
-      Rows.push_back(I);
-      FDeletedTotal += E.Size;
-    }
-  }
-  FModel->SetRows(List, std::move(Rows));
-  SortByColumn(1);
-  ShowDeletedSize();
-  PlaceControls();
-  lvDeletedFiles->scrollToTop();
-
-  exec();
-
-  FModel->Clear();
-}
-
-void TFrmDeleted::SortByColumn(int Column) {
-  if (Column < 0 || Column >= FModel->columnCount()) return;
-  FSortColumn = Column;
-  FModel->Sort(Column, [this](const TTWListRow& A, const TTWListRow& B) {
-    return lvDeletedFilesCompare(A, B);
-  });
-  lvDeletedFiles->header()->setSortIndicator(
-      Column, FSortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
-  FSortDescending = !FSortDescending;
-}
-
-void TFrmDeleted::lvDeletedFilesColumnClick(int Column) {
-  SortByColumn(Column);
-}
-
-int TFrmDeleted::lvDeletedFilesCompare(const TTWListRow& Item1, const TTWListRow& Item2) const {
-  return Helper->CompareItems(Item1, Item2, FSortColumn, kColumnKinds[FSortColumn],
-                              FSortDescending);
-}
-
-void TFrmDeleted::bbtnCloseClick() {
-  close();
 }

@@ -9,15 +9,11 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTreeView>
-#include <algorithm>
-#include <numeric>
 #include <vector>
 
 #include "app/qt/tw_gui_translate.h"
 #include "dialogs/qt/tw_file_model.h"
 #include "dialogs/qt/tw_frm_properties.h"
-#include "search/tw_files.h"
-#include "search/tw_helper.h"
 
 TFrmSelect* FrmSelect = nullptr;
 
@@ -27,8 +23,6 @@ namespace {
 constexpr int kDesignWidth = 637;
 constexpr int kDesignHeight = 435;
 constexpr int kColumnWidths[] = {60, 60, 305, 100, 55};
-constexpr int kColumnKinds[] = {TW_COLUMN_CHECKED, TW_COLUMN_TEXT, TW_COLUMN_TEXT, TW_COLUMN_TEXT,
-                                TW_COLUMN_NUMBER};
 
 QLabel* NewLabel(QWidget* Parent, const char* Name) {
   auto* L = new QLabel(Parent);
@@ -63,8 +57,9 @@ TFrmSelect::TFrmSelect(QWidget* Parent) : QDialog(Parent) {
          "empty."));
   lblTickedFiles->move(8, 8);
 
-  FModel = new TTWFileListModel(TTWFileListModel::TLayout::Select, this);
+  FModel = new TTWFileListModel(FSelect.Rows(), this);
   FModel->SetHeaders({N_("Delete"), N_("Type"), N_("Name"), N_("Group"), N_("Size (KB)")});
+  FModel->SetTickHandler([this](int Row, bool Ticked) { FSelect.lvSelectFilesTick(Row, Ticked); });
   lvSelectFiles = new QTreeView(this);
   lvSelectFiles->setObjectName(QStringLiteral("lvSelectFiles"));
   lvSelectFiles->setModel(FModel);
@@ -90,7 +85,7 @@ TFrmSelect::TFrmSelect(QWidget* Parent) : QDialog(Parent) {
   Header->setSectionsMovable(false);
   Header->setSectionsClickable(true);
   Header->setSortIndicatorShown(true);
-  for (int C = 0; C < 5; ++C) Header->resizeSection(C, kColumnWidths[C]);
+  for (int C = 0; C < TTWSelectFiles::ColumnCount; ++C) Header->resizeSection(C, kColumnWidths[C]);
   lvSelectFiles->installEventFilter(this);
   lvSelectFiles->setContextMenuPolicy(Qt::CustomContextMenu);
 
@@ -114,25 +109,26 @@ TFrmSelect::TFrmSelect(QWidget* Parent) : QDialog(Parent) {
   setTabOrder(btnDisableAll, btnNext);
 
   connect(Header, &QHeaderView::sectionClicked, this,
-          [this](int Column) { lvSelectFilesColumnClick(Column); });
-  connect(FModel, &TTWFileListModel::RowTicked, this, [this](int Row, bool Ticked) {
-    const int64_t Size = FModel->Entry(Row).Size;
-    ApplyTicks(Ticked ? Size : -Size, Row);
-  });
+          [this](int Column) { FSelect.lvSelectFilesColumnClick(Column); });
   connect(lvSelectFiles->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& Current) {
-            if (Current.isValid()) lvSelectFilesChange(Current.row());
+            if (Current.isValid()) FSelect.lvSelectFilesChange(Current.row());
           });
   connect(lvSelectFiles, &QWidget::customContextMenuRequested, this, [this](const QPoint& Pos) {
     pmFiles->popup(lvSelectFiles->viewport()->mapToGlobal(Pos));
   });
-  connect(piProperties, &QAction::triggered, this, [this] { piPropertiesClick(); });
-  connect(btnEnableAll, &QPushButton::clicked, this, [this] { btnEnableAllClick(); });
-  connect(btnDisableAll, &QPushButton::clicked, this, [this] { btnDisableAllClick(); });
+  connect(piProperties, &QAction::triggered, this, [this] { FSelect.piPropertiesClick(); });
+  connect(btnEnableAll, &QPushButton::clicked, this, [this] { FSelect.btnEnableAllClick(); });
+  connect(btnDisableAll, &QPushButton::clicked, this, [this] { FSelect.btnDisableAllClick(); });
   connect(btnNext, &QPushButton::clicked, this, &QDialog::accept);
 
   resize(kDesignWidth, kDesignHeight);
   FormCreate();
+}
+
+TFrmSelect::~TFrmSelect() {
+  // The model listens to the rows, which go with this object: it goes first.
+  delete FModel;
 }
 
 void TFrmSelect::FormCreate() {
@@ -145,7 +141,7 @@ void TFrmSelect::TranslateForm(bool Retranslate) {
   if (!FTranslator.Translate(this, Retranslate)) return;
   lblTickedFiles->adjustSize();
   lblTickedFilesSize->adjustSize();
-  ShowTickedSize(FTickedTotal);
+  FSelect.ShowTickedSize(FSelect.TickedTotal());
   PlaceControls();
   FitCaptions(this);
 }
@@ -167,111 +163,38 @@ void TFrmSelect::resizeEvent(QResizeEvent* Event) {
   PlaceControls();
 }
 
-bool TFrmSelect::FormCanResize(int& NewWidth, int& NewHeight) {
-  NewHeight = std::max(NewHeight, 300);
-  NewWidth = std::max(NewWidth, 600);
-  return true;
-}
-
-bool TFrmSelect::SelectFiles(TTWFileList* List) {
-  FSortDescending = false;
-  FTickedTotal = 0;
-  FList = List;
-  std::vector<int> Rows(List ? static_cast<size_t>(List->Count()) : 0);
-  std::iota(Rows.begin(), Rows.end(), 0);
-  int64_t Total = 0;
-  for (int I : Rows) {
-    const TTWRecordFile& E = List->Items(I);
-    if (E.Checked) Total += E.Size;
-  }
-  // The rows take their ticks from the entries, not through the change handling.
-  FModel->SetRows(List, std::move(Rows));
-  SortByColumn(2);
-  ShowTickedSize(Total);
+bool TFrmSelect::ShowModal() {
   // No row is current until the user picks one; otherwise the focus alone would make
   // the first row the one that Properties names.
   lvSelectFiles->setCurrentIndex(QModelIndex());
   lvSelectFiles->scrollToTop();
   lvSelectFiles->setFocus();
-
-  const bool Result = exec() == QDialog::Accepted;
-
-  FModel->Clear();
-  FList = nullptr;
-  return Result;
+  return exec() == QDialog::Accepted;
 }
 
-void TFrmSelect::SortByColumn(int Column) {
-  if (Column < 0 || Column >= FModel->columnCount()) return;
-  FSortColumn = Column;
-  FModel->Sort(Column, [this](const TTWListRow& A, const TTWListRow& B) {
-    return lvSelectFilesCompare(A, B);
-  });
-  lvSelectFiles->header()->setSortIndicator(
-      Column, FSortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
-  FSortDescending = !FSortDescending;
-}
-
-void TFrmSelect::ShowTickedSize(int64_t Bytes) {
-  FTickedTotal = Bytes;
-  lblSize->setText(QString::fromStdString(Helper->SizeToMB(Bytes)) + QLatin1Char(' ') +
-                   UiText("MB"));
+void TFrmSelect::ShowSizeText(const std::string& Text) {
+  lblSize->setText(QtText(Text));
   lblSize->adjustSize();
 }
 
-void TFrmSelect::lvSelectFilesChange(int Row) {
-  if (!isVisible() || Row < 0 || Row >= FModel->RowCount()) return;
-  FLastPath = FModel->Entry(Row).Path;
+void TFrmSelect::ShowSortColumn(int Column, bool Descending) {
+  lvSelectFiles->header()->setSortIndicator(Column,
+                                            Descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
-void TFrmSelect::ApplyTicks(int64_t Delta, int LastChanged) {
-  if (LastChanged < 0) return;
-  lvSelectFilesChange(LastChanged);
-  ShowTickedSize(FTickedTotal + Delta);
-}
-
-void TFrmSelect::lvSelectFilesColumnClick(int Column) {
-  SortByColumn(Column);
-}
-
-int TFrmSelect::lvSelectFilesCompare(const TTWListRow& Item1, const TTWListRow& Item2) const {
-  return Helper->CompareItems(Item1, Item2, FSortColumn, kColumnKinds[FSortColumn],
-                              FSortDescending);
-}
-
-bool TFrmSelect::lvSelectFilesKeyDown(int Key) {
-  if (Key != Qt::Key_Space) return false;
-  std::vector<int> Rows;
-  for (const QItemSelectionRange& R : lvSelectFiles->selectionModel()->selection())
-    for (int Row = R.top(); Row <= R.bottom(); ++Row) Rows.push_back(Row);
-  std::sort(Rows.begin(), Rows.end());
-  Rows.erase(std::unique(Rows.begin(), Rows.end()), Rows.end());
-  int Last = -1;
-  const int64_t Delta = FModel->SetTicks(Rows, TTWFileListModel::TTick::Flip, Last);
-  ApplyTicks(Delta, Last);
-  return true;
+void TFrmSelect::ShowOwnProperties(const std::string& Path) {
+  TFrmProperties::ShowFor(this, Path);
 }
 
 bool TFrmSelect::eventFilter(QObject* Watched, QEvent* Event) {
-  if (Watched == lvSelectFiles && Event->type() == QEvent::KeyPress &&
-      lvSelectFilesKeyDown(static_cast<QKeyEvent*>(Event)->key()))
-    return true;
+  if (Watched == lvSelectFiles && Event->type() == QEvent::KeyPress) {
+    const int Key = static_cast<QKeyEvent*>(Event)->key();
+    if (Key == Qt::Key_Space) {
+      std::vector<int> Rows;
+      for (const QItemSelectionRange& R : lvSelectFiles->selectionModel()->selection())
+        for (int Row = R.top(); Row <= R.bottom(); ++Row) Rows.push_back(Row);
+      if (FSelect.lvSelectFilesKeyDown(TW_VK_SPACE, Rows)) return true;
+    }
+  }
   return QDialog::eventFilter(Watched, Event);
-}
-
-void TFrmSelect::btnEnableAllClick() {
-  int Last = -1;
-  const int64_t Delta = FModel->SetAllTicks(true, Last);
-  ApplyTicks(Delta, Last);
-}
-
-void TFrmSelect::btnDisableAllClick() {
-  int Last = -1;
-  const int64_t Delta = FModel->SetAllTicks(false, Last);
-  ApplyTicks(Delta, Last);
-}
-
-void TFrmSelect::piPropertiesClick() {
-  if (FLastPath.empty()) return;
-  if (!TTWHelper::ShowProperties(FLastPath)) TFrmProperties::ShowFor(this, FLastPath);
 }

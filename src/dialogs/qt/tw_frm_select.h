@@ -1,11 +1,13 @@
-// "Found files": the review step of a cleaning run. The user ticks the entries that are
-// to go; ticks are written straight into the entries' Checked flags.
+// "Found files" in Qt: the review step of a cleaning run, over TTWSelectFiles, which
+// decides the ticks, their total, the sort and what Space and the buttons do.
 #pragma once
 
 #include <QDialog>
 #include <cstdint>
 #include <string>
+
 #include "app/qt/tw_gui_translate.h"
+#include "dialogs/tw_select_files.h"
 
 class QLabel;
 class QMenu;
@@ -14,48 +16,45 @@ class QPushButton;
 class QTreeView;
 class TTWFileList;
 class TTWFileListModel;
-struct TTWListRow;
 
-class TFrmSelect : public QDialog {
+class TFrmSelect : public QDialog, private TTWSelectFilesView {
   Q_OBJECT
  public:
   explicit TFrmSelect(QWidget* Parent = nullptr);
+  ~TFrmSelect() override;
   // Fills the rows from List, shows the dialog modally (exec), removes the rows again;
   // true exactly when closed with btnNext.
-  bool SelectFiles(TTWFileList* List);
+  bool SelectFiles(TTWFileList* List) { return FSelect.SelectFiles(List); }
   void TranslateForm(bool Retranslate);
   const TTWFormTranslator& Translator() const { return FTranslator; }
 
-  // Sorts by Column in the current direction, then flips the direction.
-  void SortByColumn(int Column);
-  void ShowTickedSize(int64_t Bytes);
-  // Never smaller than 600 x 300; always allowed.
-  bool FormCanResize(int& NewWidth, int& NewHeight);
+  void SortByColumn(int Column) { FSelect.SortByColumn(Column); }
+  void lvSelectFilesColumnClick(int Column) { FSelect.lvSelectFilesColumnClick(Column); }
+  void ShowTickedSize(int64_t Bytes) { FSelect.ShowTickedSize(Bytes); }
+  bool FormCanResize(int& NewWidth, int& NewHeight) {
+    return FSelect.FormCanResize(NewWidth, NewHeight);
+  }
 
-  int SortColumn() const { return FSortColumn; }
-  bool SortDescending() const { return FSortDescending; }
-  int64_t TickedTotal() const { return FTickedTotal; }
-  const std::string& LastPath() const { return FLastPath; }
-  TTWFileListModel* Model() const { return FModel; }
-
-  // Event handlers.
-  void lvSelectFilesChange(int Row);
-  void lvSelectFilesColumnClick(int Column);
-  int lvSelectFilesCompare(const TTWListRow& Item1, const TTWListRow& Item2) const;
-  // True when the key was handled (and is not to reach the list).
-  bool lvSelectFilesKeyDown(int Key);
-  void btnEnableAllClick();
-  void btnDisableAllClick();
-  void piPropertiesClick();
+  int SortColumn() const { return FSelect.SortColumn(); }
+  bool SortDescending() const { return FSelect.SortDescending(); }
+  int64_t TickedTotal() const { return FSelect.TickedTotal(); }
+  const std::string& LastPath() const { return FSelect.LastPath(); }
+  // The rows as the list shows them.
+  const TTWFileRows* Model() const { return &FSelect.Rows(); }
 
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
   void resizeEvent(QResizeEvent* Event) override;
 
  private:
+  // TTWSelectFilesView
+  bool ShowModal() override;
+  void ShowSizeText(const std::string& Text) override;
+  void ShowSortColumn(int Column, bool Descending) override;
+  void ShowOwnProperties(const std::string& Path) override;
+
   void FormCreate();
   void PlaceControls();
-  void ApplyTicks(int64_t Delta, int LastChanged);
 
   QLabel* lblTickedFiles;
   QTreeView* lvSelectFiles;
@@ -66,13 +65,8 @@ class TFrmSelect : public QDialog {
   QPushButton* btnNext;
   QMenu* pmFiles;
   QAction* piProperties;
+  TTWSelectFiles FSelect{*this};
   TTWFileListModel* FModel;
-
-  TTWFileList* FList = nullptr;
-  int FSortColumn = 2;
-  bool FSortDescending = false;
-  int64_t FTickedTotal = 0;
-  std::string FLastPath;
   TTWFormTranslator FTranslator;
 };
 extern TFrmSelect* FrmSelect;  // defined in tw_frm_select.cpp, created by the start-up

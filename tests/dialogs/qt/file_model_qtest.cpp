@@ -4,6 +4,7 @@
 
 #include "dialog_fixture.h"
 #include "dialogs/qt/tw_file_model.h"
+#include "dialogs/tw_file_rows.h"
 
 class FileModelTest : public QObject {
   Q_OBJECT
@@ -23,42 +24,53 @@ class FileModelTest : public QObject {
     TTestList L({{"C:\\b", 2048, TW_KIND_FILE, 0, true, true},
                  {"C:\\a", 1024, TW_KIND_DIRECTORY, 3, false, true},
                  {"C:\\c", 0, TW_KIND_FILE, 20, true, true}});
-    TTWFileListModel M(select ? TTWFileListModel::TLayout::Select
-                              : TTWFileListModel::TLayout::Deleted);
+    TTWFileRows Rows(select ? TTWRowsLayout::Select : TTWRowsLayout::Deleted);
+    TTWFileListModel M(Rows);
     QAbstractItemModelTester Tester(&M, QAbstractItemModelTester::FailureReportingMode::QtTest);
     M.SetHeaders({"1", "2", "3", "4", "5"});
-    M.SetRows(L.Get(), {0, 1, 2});
+    Rows.SetRows(L.Get(), {0, 1, 2});
     QCOMPARE(M.rowCount(), 3);
     QCOMPARE(M.columnCount(), select ? 5 : 4);
     QPersistentModelIndex Kept = M.index(0, 1);  // the entry C:\b
     const int Name = select ? 2 : 1;
-    M.Sort(Name, [&](const TTWListRow& A, const TTWListRow& B) {
+    Rows.Sort(Name, [&](const TTWListRow& A, const TTWListRow& B) {
       return Helper->CompareItems(A, B, Name, TW_COLUMN_TEXT, false);
     });
     QCOMPARE(M.index(0, Name).data().toString(), QStringLiteral("C:\\a"));
     QCOMPARE(Kept.row(), 1);
-    QCOMPARE(M.Entry(Kept.row()).Path.str(), std::string("C:\\b"));
+    QCOMPARE(Rows.Entry(Kept.row()).Path.str(), std::string("C:\\b"));
     const int Size = select ? 4 : 3;
-    M.Sort(Size, [&](const TTWListRow& A, const TTWListRow& B) {
+    Rows.Sort(Size, [&](const TTWListRow& A, const TTWListRow& B) {
       return Helper->CompareItems(A, B, Size, TW_COLUMN_NUMBER, true);
     });
     QCOMPARE(M.index(0, Size).data().toString(), QStringLiteral("2"));
-    QCOMPARE(M.ListRow(0).SubItems.size(), size_t(select ? 4 : 3));
+    QCOMPARE(Rows.ListRow(0).SubItems.size(), size_t(select ? 4 : 3));
     if (select) {
-      QSignalSpy Ticked(&M, &TTWFileListModel::RowTicked);
+      // A tick through the view goes into the entry; the view hears of each change.
+      QSignalSpy Changed(&M, &QAbstractItemModel::dataChanged);
       QVERIFY(M.setData(M.index(1, 0), Qt::Checked, Qt::CheckStateRole));
       QVERIFY(M.setData(M.index(1, 0), Qt::Checked, Qt::CheckStateRole));
-      QCOMPARE(Ticked.count(), 1);
+      QCOMPARE(Changed.count(), 1);
+      QVERIFY(Rows.Entry(1).Checked);
+      QCOMPARE(M.index(1, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
       QVERIFY(!M.setData(M.index(2, 1), Qt::Checked, Qt::CheckStateRole));
       int Last = -1;
-      QCOMPARE(M.SetAllTicks(false, Last), int64_t(-(2048 + 1024 + 0)));
-      QCOMPARE(M.SetAllTicks(false, Last), int64_t(0));
+      QCOMPARE(Rows.SetAllTicks(false, Last), int64_t(-(2048 + 1024 + 0)));
+      QCOMPARE(Changed.count(), 2);
+      QCOMPARE(Rows.SetAllTicks(false, Last), int64_t(0));
       QCOMPARE(Last, -1);
+      QCOMPARE(Changed.count(), 2);
+      // With a handler, the window decides what a tick does.
+      QList<int> Asked;
+      M.SetTickHandler([&](int Row, bool Ticked) { Asked << Row << Ticked; });
+      QVERIFY(M.setData(M.index(2, 0), Qt::Checked, Qt::CheckStateRole));
+      QCOMPARE(Asked, (QList<int>{2, 1}));
+      QVERIFY(!Rows.Entry(2).Checked);
     } else {
       QVERIFY(!(M.flags(M.index(0, 0)) & Qt::ItemIsUserCheckable));
       QVERIFY(!M.setData(M.index(0, 0), Qt::Checked, Qt::CheckStateRole));
     }
-    M.Clear();
+    Rows.Clear();
     QCOMPARE(M.rowCount(), 0);
   }
 
