@@ -1,8 +1,5 @@
 #include "dialogs/qt/tw_frm_options.h"
 
-#include <algorithm>
-#include <type_traits>
-
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QEvent>
@@ -22,48 +19,24 @@
 #include <QStatusTipEvent>
 #include <QTabWidget>
 #include <algorithm>
+#include <type_traits>
 
 #include "app/qt/tw_gui_skin.h"
-#include "app/qt/tw_gui_translate.h"
 #include "app/tw_i18n.h"
 #include "config/tw_config.h"
-#include "search/tw_helper.h"
 
 TFrmOptions* FrmOptions = nullptr;
 
 namespace {
 
-QString Tr(const char* English) {
-  return UiText(English);
-}
-
 // The line's own bytes, so that a mask read from the file goes back byte for byte even
 // when it is not valid UTF-8.
 constexpr int kBytesRole = Qt::UserRole + 1;
 
-class TTWMaskItem : public QListWidgetItem {
- public:
-  explicit TTWMaskItem(const std::string& Text)
-      : QListWidgetItem(QString::fromStdString(Text), nullptr, QListWidgetItem::UserType) {
-    setData(kBytesRole, QByteArray(Text.data(), static_cast<qsizetype>(Text.size())));
-  }
-  bool operator<(const QListWidgetItem& Other) const override {
-    const int C = QString::compare(text(), Other.text(), Qt::CaseInsensitive);
-    return C != 0 ? C < 0 : text() < Other.text();
-  }
-};
-
-// The browser list's order, which is not the order of the settings.
-enum { kChrome, kInternetExplorer, kFirefox, kOpera, kSafari, kBrowserCount };
-const char* const kBrowserNames[kBrowserCount] = {"Chrome", "Internet Explorer", "Mozilla Firefox",
-                                                  "Opera", "Safari"};
-
-Qt::CheckState Tick(TTWBool Flag) {
-  return Flag != 0 ? Qt::Checked : Qt::Unchecked;
-}
-
-TTWBool Flag(bool Ticked) {
-  return Ticked ? 1 : 0;
+QListWidgetItem* MaskItem(const std::string& Text) {
+  auto* Item = new QListWidgetItem(QString::fromStdString(Text));
+  Item->setData(kBytesRole, QByteArray(Text.data(), static_cast<qsizetype>(Text.size())));
+  return Item;
 }
 
 template <class T>
@@ -108,43 +81,39 @@ void FitButton(QAbstractButton* Button) {
   }
 }
 
-void FillList(TTWListBox* Box, const TStringList& Lines) {
-  Box->clear();
-  for (const std::string& Line : Lines) Box->AddLine(Line);
-  // Loaded lines get their scroll extent at once, not only after the next edit.
-  int Extent = Box->HorizontalExtent();
-  for (const std::string& Line : Lines)
-    Extent = TTWHelper::GetScrollWidth(Box->TextWidth(Line), Extent);
-  Box->SetHorizontalExtent(Extent);
-}
-
-void StoreList(const TTWListBox* Box, TStringList& Lines) {
-  Lines.clear();
-  for (int I = 0; I < Box->count(); ++I) Lines.push_back(Box->LineText(I));
-}
-
 }  // namespace
 
 // --- TTWListBox
 
 TTWListBox::TTWListBox(QWidget* Parent) : QListWidget(Parent) {
   setSelectionMode(QAbstractItemView::ExtendedSelection);
-  setSortingEnabled(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 }
 
-QListWidgetItem* TTWListBox::AddLine(const std::string& Text) {
-  auto* Item = new TTWMaskItem(Text);
-  addItem(Item);
-  return Item;
-}
-
-std::string TTWListBox::LineText(int Row) const {
-  const QListWidgetItem* Item = item(Row);
+std::string TTWListBox::Line(int Index) const {
+  const QListWidgetItem* Item = item(Index);
   if (!Item) return std::string();
   const QByteArray Bytes = Item->data(kBytesRole).toByteArray();
   return std::string(Bytes.constData(), static_cast<size_t>(Bytes.size()));
+}
+
+bool TTWListBox::Selected(int Index) const {
+  const QListWidgetItem* Item = item(Index);
+  return Item && Item->isSelected();
+}
+
+void TTWListBox::Insert(int Index, const std::string& Text) {
+  insertItem(Index, MaskItem(Text));
+}
+
+void TTWListBox::Delete(int Index) {
+  delete takeItem(Index);
+}
+
+void TTWListBox::SelectOnly(int Index) {
+  clearSelection();
+  if (Index >= 0 && Index < count()) setCurrentRow(Index, QItemSelectionModel::ClearAndSelect);
 }
 
 void TTWListBox::SetHorizontalExtent(int Extent) {
@@ -194,11 +163,11 @@ TFrmOptions::TFrmOptions(QWidget* Parent) : QDialog(Parent) {
   gbBrowsers = Make<QGroupBox>(tbsGeneral, "gbBrowsers", N_("Browsers"), 205, 8, 189, 189);
   clbBrowsers = Make<QListWidget>(gbBrowsers, "clbBrowsers", 12, 24, 150, 73);
   clbBrowsers->setSelectionMode(QAbstractItemView::SingleSelection);
-  for (int I = 0; I < kBrowserCount; ++I) {
+  for (int I = 0; I < TW_BROWSER_COUNT; ++I) {
     auto* Item = new QListWidgetItem(clbBrowsers);
     Item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     Item->setCheckState(Qt::Unchecked);
-    Item->setText(QString::fromUtf8(kBrowserNames[I]));  // product names: not translated
+    Item->setText(QString::fromUtf8(BrowserItemName(I)));
   }
   cbCookies = Make<QCheckBox>(gbBrowsers, "cbCookies", N_("Cookies"), 12, 108, 170, 20);
   cbCache = Make<QCheckBox>(gbBrowsers, "cbCache", N_("Cache"), 12, 132, 170, 20);
@@ -218,6 +187,9 @@ TFrmOptions::TFrmOptions(QWidget* Parent) : QDialog(Parent) {
                                  120, 170, 20);
   cbSystemLog =
       Make<QCheckBox>(gbAdditionalOptions, "cbSystemLog", N_("System log"), 12, 144, 170, 20);
+  for (int I = 0; I < TW_OPTIONS_CONTROL_COUNT; ++I)
+    FBoxes[I] = findChild<QAbstractButton*>(
+        QString::fromLatin1(OptionsControlName(static_cast<TTWOptionsControl>(I))));
 
   // "Advanced": the warning, then the three mask lists.
   gbAdvancedUsers = Make<QGroupBox>(tbsAdvanced, "gbAdvancedUsers", 8, 0, 585, 41);
@@ -232,33 +204,26 @@ TFrmOptions::TFrmOptions(QWidget* Parent) : QDialog(Parent) {
          "have on your system."));
 
   struct TMaskBox {
-    QGroupBox*& Box;
+    TTWMaskListId List;
     const char* BoxName;
     const char* Caption;
     int X;
-    TTWListBox*& List;
-    const char* ListName;
-    QPushButton*& Add;
-    const char* AddName;
-    QPushButton*& Remove;
-    const char* RemoveName;
   };
-  const TMaskBox Boxes[] = {
-      {gbFileSearchMasks, "gbFileSearchMasks", N_("File search masks (wildcards)"), 8,
-       lbFileSearchMasks, "lbFileSearchMasks", btnAddFileSearchMask, "btnAddFileSearchMask",
-       btnRemoveFileSearchMask, "btnRemoveFileSearchMask"},
-      {gbFileExceptions, "gbFileExceptions", N_("File exceptions (wildcards)"), 205,
-       lbFileExceptions, "lbFileExceptions", btnAddFileExceptions, "btnAddFileExceptions",
-       btnRemoveFileExceptions, "btnRemoveFileExceptions"},
-      {gbDirectoryExceptions, "gbDirectoryExceptions", N_("Directory exceptions (wildcards)"), 402,
-       lbDirectoryExceptions, "lbDirectoryExceptions", btnAddDirectoryExceptions,
-       "btnAddDirectoryExceptions", btnRemoveDirectoryExceptions, "btnRemoveDirectoryExceptions"},
+  const TMaskBox Boxes[TW_MASK_LIST_COUNT] = {
+      {TTWMaskListId::FileSearchMasks, "gbFileSearchMasks", N_("File search masks (wildcards)"), 8},
+      {TTWMaskListId::FileExceptions, "gbFileExceptions", N_("File exceptions (wildcards)"), 205},
+      {TTWMaskListId::DirectoryExceptions, "gbDirectoryExceptions",
+       N_("Directory exceptions (wildcards)"), 402},
   };
   for (const TMaskBox& B : Boxes) {
-    B.Box = Make<QGroupBox>(tbsAdvanced, B.BoxName, B.Caption, B.X, 53, 189, 144);
-    B.List = Make<TTWListBox>(B.Box, B.ListName, 8, 20, 173, 80);
-    B.Add = Make<QPushButton>(B.Box, B.AddName, N_("Add"), 8, 108, 80, 25);
-    B.Remove = Make<QPushButton>(B.Box, B.RemoveName, N_("Remove"), 101, 108, 80, 25);
+    const TTWMaskListNames Names = MaskListNames(B.List);
+    auto* Group = Make<QGroupBox>(tbsAdvanced, B.BoxName, B.Caption, B.X, 53, 189, 144);
+    FMaskLists[static_cast<int>(B.List)] = Make<TTWListBox>(Group, Names.List, 8, 20, 173, 80);
+    auto* Add = Make<QPushButton>(Group, Names.Add, N_("Add"), 8, 108, 80, 25);
+    auto* Remove = Make<QPushButton>(Group, Names.Remove, N_("Remove"), 101, 108, 80, 25);
+    const TTWMaskListId List = B.List;
+    connect(Add, &QPushButton::clicked, this, [this, List] { FOptions.AddClick(List); });
+    connect(Remove, &QPushButton::clicked, this, [this, List] { FOptions.RemoveClick(List); });
   }
 
   bbtnOK = Make<QPushButton>(this, "bbtnOK", N_("&OK"), 348, 257, 86, 25);
@@ -274,64 +239,33 @@ TFrmOptions::TFrmOptions(QWidget* Parent) : QDialog(Parent) {
   FHintPanel->setTextFormat(Qt::PlainText);
   sbOptions->addWidget(FHintPanel, 1);
 
-  connect(bbtnOK, &QPushButton::clicked, this, &TFrmOptions::bbtnOKClick);
+  connect(bbtnOK, &QPushButton::clicked, this, [this] {
+    FOptions.bbtnOKClick();
+    accept();
+  });
   connect(bbtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(btnDefault, &QPushButton::clicked, this, &TFrmOptions::btnDefaultClick);
-  connect(btnAddFileSearchMask, &QPushButton::clicked, this,
-          &TFrmOptions::btnAddFileSearchMaskClick);
-  connect(btnRemoveFileSearchMask, &QPushButton::clicked, this,
-          &TFrmOptions::btnRemoveFileSearchMaskClick);
-  connect(btnAddFileExceptions, &QPushButton::clicked, this,
-          &TFrmOptions::btnAddFileExceptionsClick);
-  connect(btnRemoveFileExceptions, &QPushButton::clicked, this,
-          &TFrmOptions::btnRemoveFileExceptionsClick);
-  connect(btnAddDirectoryExceptions, &QPushButton::clicked, this,
-          &TFrmOptions::btnAddDirectoryExceptionsClick);
-  connect(btnRemoveDirectoryExceptions, &QPushButton::clicked, this,
-          &TFrmOptions::btnRemoveDirectoryExceptionsClick);
+  connect(btnDefault, &QPushButton::clicked, this, [this] { FOptions.btnDefaultClick(); });
   // A radio button chosen by the user or by LoadSettings counts alike.
   connect(rbtnRemove, &QRadioButton::toggled, this, [this](bool On) {
-    if (On) rbtnRemoveClick();
+    if (On) FOptions.rbtnRemoveClick();
   });
   connect(rbtnMoveToRecycleBin, &QRadioButton::toggled, this, [this](bool On) {
-    if (On) rbtnMoveToRecycleBinClick();
+    if (On) FOptions.rbtnMoveToRecycleBinClick();
   });
   connect(rbtnShred, &QRadioButton::toggled, this, [this](bool On) {
-    if (On) rbtnShredClick();
+    if (On) FOptions.rbtnShredClick();
   });
 
   // Hints: status-bar texts only, never pop-up tips.
-  btnDefault->setStatusTip(N_("Resets settings to default values."));
-  rbtnRemove->setStatusTip(
-      N_("Removes files (recovery tool might be able to recover deleted files)."));
-  rbtnMoveToRecycleBin->setStatusTip(N_("Moves deleted files to recycle bin."));
-  rbtnShred->setStatusTip(
-      N_("Overwrites files with random data and erases them to make sure that the files are "
-         "permanently gone."));
-  cbConformationDialog->setStatusTip(N_("Displays a delete conformation dialog."));
-  clbBrowsers->setStatusTip(
-      N_("Choose browser which you would like to inlcude into the cleaning process."));
-  cbCookies->setStatusTip(N_("Removes the browser cookies."));
-  cbCache->setStatusTip(N_("Removes the browser cache."));
-  cbHistory->setStatusTip(N_("Removes the browser history."));
-  cbFileSearchMasks->setStatusTip(
-      N_("Deletes all files which fit to one of the file search masks."));
-  cbTemporaryDirectory->setStatusTip(N_("Empties the temporary directory."));
-  cbRecentDocuments->setStatusTip(N_("Removes the list from recently used documents."));
-  cbRecycleBin->setStatusTip(N_("Empties the Recycle Bin."));
-  cbOldUpdates->setStatusTip(N_("Removes unused old system update files."));
-  cbSystemLog->setStatusTip(N_("Removes the Windows system log."));
-  lbFileSearchMasks->setStatusTip(N_("Every file which fits one off this mask will be deleted."));
-  lbFileExceptions->setStatusTip(
-      N_("Every file which fits one off this exception masks won't be deleted."));
-  lbDirectoryExceptions->setStatusTip(
-      N_("Every directory with its content which fits one off this exception masks won't be "
-         "deleted."));
+  int HintCount = 0;
+  const TTWHint* Hints = OptionsHints(HintCount);
+  for (int I = 0; I < HintCount; ++I)
+    if (QWidget* W = findChild<QWidget*>(QString::fromLatin1(Hints[I].Control)))
+      W->setStatusTip(QString::fromUtf8(Hints[I].Hint));
 
   // The browsers are products' names; the mask lists are the user's.
   FTranslator.ExemptItems(clbBrowsers);
-  for (QListWidget* L : {lbFileSearchMasks, lbFileExceptions, lbDirectoryExceptions})
-    FTranslator.ExemptItems(L);
+  for (QListWidget* L : FMaskLists) FTranslator.ExemptItems(L);
   FTranslator.ExemptProperty(FHintPanel, "text");
   TranslateForm(false);
 }
@@ -346,15 +280,7 @@ void TFrmOptions::TranslateForm(bool Retranslate) {
   FitCaptions(this);
 
   // 2. Browsers that were not found installed are greyed; their ticks still load and store.
-  const TTWInstalledBrowsers None;
-  const TTWInstalledBrowsers& In = Config ? Config->Installed : None;
-  const TTWBool Installed[kBrowserCount] = {In.Chrome, In.InternetExplorer, In.Firefox, In.Opera,
-                                            In.Safari};
-  for (int I = 0; I < kBrowserCount; ++I) {
-    QListWidgetItem* Item = clbBrowsers->item(I);
-    Qt::ItemFlags F = Item->flags();
-    Item->setFlags(Installed[I] != 0 ? F | Qt::ItemIsEnabled : F & ~Qt::ItemIsEnabled);
-  }
+  FOptions.ShowInstalledBrowsers(Config ? Config->Installed : TTWInstalledBrowsers());
 
   // 3. From now on the hint under the mouse goes to the status bar.
   if (!FHintsInstalled) {
@@ -373,181 +299,66 @@ bool TFrmOptions::event(QEvent* Event) {
 }
 
 void TFrmOptions::ShowHintText(const QString& Hint) {
-  FHintPanel->setText(QStringLiteral("  ") + Hint);
+  // The hint comes translated from the control it belongs to.
+  const QByteArray Bytes = Hint.toUtf8();
+  FHintPanel->setText(
+      QtText(HintPanelText(std::string(Bytes.constData(), static_cast<size_t>(Bytes.size())))));
 }
 
 void TFrmOptions::showEvent(QShowEvent* Event) {
-  if (!Event->spontaneous() && Config) LoadSettings(Config->Current);
+  if (!Event->spontaneous()) FOptions.FormShow();
   QDialog::showEvent(Event);
 }
 
-void TFrmOptions::LoadSettings(const TTWRecordConfig& Settings) {
-  switch (Settings.DeleteFiles.DeleteMethod) {
-    case 1:
-      rbtnMoveToRecycleBin->setChecked(true);
-      break;
-    case 2:
-      rbtnShred->setChecked(true);
-      break;
-    default:
-      rbtnRemove->setChecked(true);
-      break;
-  }
-  // Also when the button was already chosen, so that the Recycle Bin box follows.
-  if (rbtnMoveToRecycleBin->isChecked())
-    rbtnMoveToRecycleBinClick();
-  else
-    rbtnRemoveClick();
-  cbConformationDialog->setChecked(Settings.DeleteFiles.ConformationDialog != 0);
-
-  const TTWRecordBrowsers& B = Settings.Browsers;
-  clbBrowsers->item(kChrome)->setCheckState(Tick(B.Chrome));
-  clbBrowsers->item(kInternetExplorer)->setCheckState(Tick(B.InternetExplorer));
-  clbBrowsers->item(kFirefox)->setCheckState(Tick(B.Firefox));
-  clbBrowsers->item(kOpera)->setCheckState(Tick(B.Opera));
-  clbBrowsers->item(kSafari)->setCheckState(Tick(B.Safari));
-  cbCookies->setChecked(B.Options.Cookies != 0);
-  cbCache->setChecked(B.Options.Cache != 0);
-  cbHistory->setChecked(B.Options.History != 0);
-
-  const TTWRecordAdditionalOptions& A = Settings.AdditionalOptions;
-  cbFileSearchMasks->setChecked(A.FileSearchMasks != 0);
-  cbTemporaryDirectory->setChecked(A.TemporaryDirectory != 0);
-  cbRecentDocuments->setChecked(A.RecentDocuments != 0);
-  cbRecycleBin->setChecked(A.RecycleBin != 0);
-  cbOldUpdates->setChecked(A.OldUpdateFiles != 0);
-  cbSystemLog->setChecked(A.SystemLog != 0);
-
-  FillList(lbFileSearchMasks, Settings.FileSearchMasks);
-  FillList(lbFileExceptions, Settings.Exceptions.FileMasks);
-  FillList(lbDirectoryExceptions, Settings.Exceptions.DirectoryMasks);
-}
-
 void TFrmOptions::StoreSettings() {
-  if (!Config) return;
-  TTWRecordConfig& S = Config->Current;
-  S.DeleteFiles.DeleteMethod = rbtnMoveToRecycleBin->isChecked() ? 1
-                               : rbtnShred->isChecked()          ? 2
-                                                                 : 0;
-  S.DeleteFiles.ConformationDialog = Flag(cbConformationDialog->isChecked());
-
-  auto Ticked = [this](int Row) {
-    return Flag(clbBrowsers->item(Row)->checkState() == Qt::Checked);
-  };
-  S.Browsers.Chrome = Ticked(kChrome);
-  S.Browsers.InternetExplorer = Ticked(kInternetExplorer);
-  S.Browsers.Firefox = Ticked(kFirefox);
-  S.Browsers.Opera = Ticked(kOpera);
-  S.Browsers.Safari = Ticked(kSafari);
-  S.Browsers.Options.Cookies = Flag(cbCookies->isChecked());
-  S.Browsers.Options.Cache = Flag(cbCache->isChecked());
-  S.Browsers.Options.History = Flag(cbHistory->isChecked());
-
-  S.AdditionalOptions.FileSearchMasks = Flag(cbFileSearchMasks->isChecked());
-  S.AdditionalOptions.TemporaryDirectory = Flag(cbTemporaryDirectory->isChecked());
-  S.AdditionalOptions.RecentDocuments = Flag(cbRecentDocuments->isChecked());
-  S.AdditionalOptions.RecycleBin = Flag(cbRecycleBin->isChecked());
-  S.AdditionalOptions.OldUpdateFiles = Flag(cbOldUpdates->isChecked());
-  S.AdditionalOptions.SystemLog = Flag(cbSystemLog->isChecked());
-
-  StoreList(lbFileSearchMasks, S.FileSearchMasks);
-  StoreList(lbFileExceptions, S.Exceptions.FileMasks);
-  StoreList(lbDirectoryExceptions, S.Exceptions.DirectoryMasks);
+  if (Config) FOptions.StoreSettings(Config->Current);
 }
 
-void TFrmOptions::AddMask(const std::string& Text, TTWListBox* ListBox) {
-  if (Text.empty()) return;
-  const QString Wanted = QString::fromStdString(Text);
-  QListWidgetItem* Line = nullptr;
-  for (int I = 0; I < ListBox->count() && !Line; ++I)
-    if (QString::compare(ListBox->item(I)->text(), Wanted, Qt::CaseInsensitive) == 0)
-      Line = ListBox->item(I);
-  if (!Line) Line = ListBox->AddLine(Text);
-  ListBox->clearSelection();
-  ListBox->setCurrentItem(Line, QItemSelectionModel::ClearAndSelect);
-  ListBox->SetHorizontalExtent(
-      TTWHelper::GetScrollWidth(ListBox->TextWidth(Text), ListBox->HorizontalExtent()));
+// --- The controls, as TTWOptions sees them
+
+bool TFrmOptions::Ticked(TTWOptionsControl Control) const {
+  return Box(Control)->isChecked();
 }
 
-void TFrmOptions::RemoveSelectedMasks(TTWListBox* ListBox) {
-  int First = -1;
-  for (int I = 0; I < ListBox->count() && First < 0; ++I)
-    if (ListBox->item(I)->isSelected()) First = I;
-  if (First < 0) return;
-  for (int I = ListBox->count() - 1; I >= 0; --I)
-    if (ListBox->item(I)->isSelected()) delete ListBox->takeItem(I);
-  int Extent = ListBox->HorizontalExtent();
-  for (int I = 0; I < ListBox->count(); ++I)
-    Extent = TTWHelper::GetScrollWidth(ListBox->TextWidth(ListBox->LineText(I)), Extent);
-  ListBox->SetHorizontalExtent(Extent);
-  ListBox->clearSelection();
-  if (ListBox->count() > 0)
-    ListBox->setCurrentRow(std::min(First, ListBox->count() - 1),
-                           QItemSelectionModel::ClearAndSelect);
+void TFrmOptions::SetTicked(TTWOptionsControl Control, bool Ticked) {
+  Box(Control)->setChecked(Ticked);
 }
 
-std::string TFrmOptions::InputLine(const QString& Caption, const QString& Prompt) {
+void TFrmOptions::SetEnabled(TTWOptionsControl Control, bool Enabled) {
+  Box(Control)->setEnabled(Enabled);
+}
+
+bool TFrmOptions::BrowserTicked(int Item) const {
+  return clbBrowsers->item(Item)->checkState() == Qt::Checked;
+}
+
+void TFrmOptions::SetBrowserTicked(int Item, bool Ticked) {
+  clbBrowsers->item(Item)->setCheckState(Ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+void TFrmOptions::SetBrowserEnabled(int Item, bool Enabled) {
+  QListWidgetItem* I = clbBrowsers->item(Item);
+  const Qt::ItemFlags F = I->flags();
+  I->setFlags(Enabled ? F | Qt::ItemIsEnabled : F & ~Qt::ItemIsEnabled);
+}
+
+TTWMaskListView& TFrmOptions::MaskList(TTWMaskListId List) {
+  return *FMaskLists[static_cast<int>(List)];
+}
+
+std::string TFrmOptions::InputLine(const std::string& Caption, const std::string& Prompt) {
   QInputDialog Box(this);
   Box.setObjectName("InputBox");
   Box.setInputMode(QInputDialog::TextInput);
-  Box.setWindowTitle(Caption);
-  Box.setLabelText(Prompt);
+  Box.setWindowTitle(QtText(Caption));
+  Box.setLabelText(QtText(Prompt));
   Box.setTextValue(QString());
-  Box.setOkButtonText(Tr("OK"));
-  Box.setCancelButtonText(Tr("Cancel"));
-  if (auto* Edit = Box.findChild<QLineEdit*>()) Edit->setMaxLength(255);
+  Box.setOkButtonText(UiText("OK"));
+  Box.setCancelButtonText(UiText("Cancel"));
+  if (auto* Edit = Box.findChild<QLineEdit*>()) Edit->setMaxLength(TW_MASK_INPUT_MAX);
   Box.adjustSize();
   if (QScreen* S = screen() ? screen() : QGuiApplication::primaryScreen())
     Box.move(S->availableGeometry().center() - QPoint(Box.width() / 2, Box.height() / 2));
   if (Box.exec() != QDialog::Accepted) return std::string();
   return Box.textValue().toStdString();
-}
-
-void TFrmOptions::bbtnOKClick() {
-  StoreSettings();
-  accept();
-}
-
-void TFrmOptions::btnDefaultClick() {
-  if (Config) LoadSettings(Config->Defaults);
-}
-
-void TFrmOptions::btnAddFileSearchMaskClick() {
-  AddMask(InputLine(Tr("File search mask"), Tr("Assign file search mask (e.g. *.tmp).")),
-          lbFileSearchMasks);
-}
-
-void TFrmOptions::btnRemoveFileSearchMaskClick() {
-  RemoveSelectedMasks(lbFileSearchMasks);
-}
-
-void TFrmOptions::btnAddFileExceptionsClick() {
-  AddMask(InputLine(Tr("File exception"), Tr("Assign a file exception (e.g. system.bak).")),
-          lbFileExceptions);
-}
-
-void TFrmOptions::btnRemoveFileExceptionsClick() {
-  RemoveSelectedMasks(lbFileExceptions);
-}
-
-void TFrmOptions::btnAddDirectoryExceptionsClick() {
-  AddMask(
-      InputLine(Tr("Directory exception"), Tr("Assign a directory exception (e.g. My Documents).")),
-      lbDirectoryExceptions);
-}
-
-void TFrmOptions::btnRemoveDirectoryExceptionsClick() {
-  RemoveSelectedMasks(lbDirectoryExceptions);
-}
-
-void TFrmOptions::rbtnRemoveClick() {
-  cbRecycleBin->setEnabled(true);
-}
-
-void TFrmOptions::rbtnMoveToRecycleBinClick() {
-  cbRecycleBin->setEnabled(false);
-}
-
-void TFrmOptions::rbtnShredClick() {
-  cbRecycleBin->setEnabled(true);
 }

@@ -1,5 +1,5 @@
-// The Options window: edits every setting but the drives and the language, in a copy
-// held by its controls; OK stores the controls into the current settings.
+// The Options window in Qt: its controls hold the edited copy of the settings; TTWOptions
+// decides how they load and store, and every rule of the mask lists.
 #pragma once
 
 #include <QDialog>
@@ -8,8 +8,10 @@
 
 #include "app/qt/tw_gui_translate.h"
 #include "config/tw_types.h"
+#include "dialogs/tw_options.h"
 
 class QCheckBox;
+class QAbstractButton;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -17,20 +19,27 @@ class QRadioButton;
 class QStatusBar;
 class QTabWidget;
 
-// A list box of mask lines: sorted without regard to case, several lines selectable, and
-// a horizontal scroll extent that is set explicitly, as a list box of the system has.
-class TTWListBox : public QListWidget {
+// A list box of mask lines: several lines selectable, and a horizontal scroll extent that
+// is set explicitly, as a list box of the system has. Lines go where TTWOptions puts
+// them; a line keeps its bytes exactly.
+class TTWListBox : public QListWidget, public TTWMaskListView {
   Q_OBJECT
   Q_PROPERTY(int horizontalExtent READ HorizontalExtent WRITE SetHorizontalExtent)
  public:
   explicit TTWListBox(QWidget* Parent = nullptr);
-  // Adds a line at its sorted place; the line keeps Text's bytes exactly.
-  QListWidgetItem* AddLine(const std::string& Text);
-  std::string LineText(int Row) const;
-  int HorizontalExtent() const { return FExtent; }
-  void SetHorizontalExtent(int Extent);
-  // Pixel width of Text in the list box's font.
-  int TextWidth(const std::string& Text) const;
+  std::string LineText(int Row) const { return Line(Row); }
+
+  // TTWMaskListView
+  int Count() const override { return count(); }
+  std::string Line(int Index) const override;
+  bool Selected(int Index) const override;
+  void Clear() override { clear(); }
+  void Insert(int Index, const std::string& Text) override;
+  void Delete(int Index) override;
+  void SelectOnly(int Index) override;
+  int TextWidth(const std::string& Text) const override;
+  int HorizontalExtent() const override { return FExtent; }
+  void SetHorizontalExtent(int Extent) override;
 
  protected:
   void updateGeometries() override;
@@ -39,39 +48,37 @@ class TTWListBox : public QListWidget {
   int FExtent = 0;
 };
 
-class TFrmOptions : public QDialog {
+class TFrmOptions : public QDialog, private TTWOptionsView {
   Q_OBJECT
  public:
   explicit TFrmOptions(QWidget* Parent = nullptr);
 
-  void LoadSettings(const TTWRecordConfig& Settings);
+  void LoadSettings(const TTWRecordConfig& Settings) { FOptions.LoadSettings(Settings); }
   void StoreSettings();
   void TranslateForm(bool Retranslate);
   const TTWFormTranslator& Translator() const { return FTranslator; }
-  void AddMask(const std::string& Text, TTWListBox* ListBox);
-  void RemoveSelectedMasks(TTWListBox* ListBox);
+  void AddMask(const std::string& Text, TTWListBox* ListBox) { FOptions.AddMask(Text, *ListBox); }
+  void RemoveSelectedMasks(TTWListBox* ListBox) { FOptions.RemoveSelectedMasks(*ListBox); }
 
  protected:
   void showEvent(QShowEvent* Event) override;
   bool event(QEvent* Event) override;
 
- private slots:
-  void ShowHintText(const QString& Hint);
-  void bbtnOKClick();
-  void btnDefaultClick();
-  void btnAddFileSearchMaskClick();
-  void btnRemoveFileSearchMaskClick();
-  void btnAddFileExceptionsClick();
-  void btnRemoveFileExceptionsClick();
-  void btnAddDirectoryExceptionsClick();
-  void btnRemoveDirectoryExceptionsClick();
-  void rbtnRemoveClick();
-  void rbtnMoveToRecycleBinClick();
-  void rbtnShredClick();
-
  private:
-  // The modal input box of the Add buttons; Cancel gives the empty text.
-  std::string InputLine(const QString& Caption, const QString& Prompt);
+  // TTWOptionsView
+  bool Ticked(TTWOptionsControl Control) const override;
+  void SetTicked(TTWOptionsControl Control, bool Ticked) override;
+  void SetEnabled(TTWOptionsControl Control, bool Enabled) override;
+  bool BrowserTicked(int Item) const override;
+  void SetBrowserTicked(int Item, bool Ticked) override;
+  void SetBrowserEnabled(int Item, bool Enabled) override;
+  TTWMaskListView& MaskList(TTWMaskListId List) override;
+  std::string InputLine(const std::string& Caption, const std::string& Prompt) override;
+
+  void ShowHintText(const QString& Hint);
+  QAbstractButton* Box(TTWOptionsControl Control) const {
+    return FBoxes[static_cast<int>(Control)];
+  }
 
   QTabWidget* pgcOptions;
   QWidget* tbsGeneral;
@@ -96,24 +103,15 @@ class TFrmOptions : public QDialog {
   QGroupBox* gbAdvancedUsers;
   QLabel* lblAdvancedUsers1;
   QLabel* lbAdvancedUsers2;
-  QGroupBox* gbFileSearchMasks;
-  TTWListBox* lbFileSearchMasks;
-  QPushButton* btnAddFileSearchMask;
-  QPushButton* btnRemoveFileSearchMask;
-  QGroupBox* gbFileExceptions;
-  TTWListBox* lbFileExceptions;
-  QPushButton* btnAddFileExceptions;
-  QPushButton* btnRemoveFileExceptions;
-  QGroupBox* gbDirectoryExceptions;
-  TTWListBox* lbDirectoryExceptions;
-  QPushButton* btnAddDirectoryExceptions;
-  QPushButton* btnRemoveDirectoryExceptions;
+  TTWListBox* FMaskLists[TW_MASK_LIST_COUNT] = {};
   QPushButton* bbtnOK;
   QPushButton* bbtnCancel;
   QPushButton* btnDefault;
   QStatusBar* sbOptions;
   QLabel* FHintPanel;
+  QAbstractButton* FBoxes[TW_OPTIONS_CONTROL_COUNT] = {};
   bool FHintsInstalled = false;
+  TTWOptions FOptions{*this};
   TTWFormTranslator FTranslator;
 };
 
