@@ -30,6 +30,10 @@ std::string GetBrandingFileName() {
   return GetProgramDir() + "lamecore.dll";
 }
 
+std::string GetLogoFileName() {
+  return GetProgramDir() + "logo.png";
+}
+
 TTWConfigLocation GetDefaultConfigLocation() {
   const std::string programDir = GetProgramDir();
   if (Platform().CanWriteFolder(programDir)) return {programDir + "system.dat", false};

@@ -10,6 +10,8 @@ std::string InvertText(const std::string& Text);
 // Host directory of the running program, with its trailing separator.
 std::string GetProgramDir();
 std::string GetBrandingFileName();
+// The program's directory followed by "logo.png".
+std::string GetLogoFileName();
 
 // Where the settings file lives when none is named.
 struct TTWConfigLocation {

@@ -9,6 +9,8 @@
 inline constexpr const char* TW_DEFAULT_SKIN_NAME = "AutumnSky (internal)";
 // A branding file holds a few short lines; anything larger is not one of ours.
 inline constexpr size_t TW_MAX_BRANDING_FILE = 64 * 1024;
+// Pictures larger than this are not our logo; they are refused before decoding.
+inline constexpr size_t TW_MAX_PICTURE_FILE = 16 * 1024 * 1024;
 
 struct TGlobalVars {
   std::string Version;

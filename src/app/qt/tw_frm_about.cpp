@@ -11,11 +11,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "app/UtilFuncs.h"
 #include "app/globals.h"
 #include "app/qt/tw_gui_branding.h"
 #include "app/qt/tw_gui_skin.h"
-#include "app/qt/tw_gui_translate.h"
 #include "app/tw_i18n.h"
 
 TFrmAbout* FrmAbout = nullptr;
@@ -50,30 +48,12 @@ void MakeLink(QLabel* L) {
   L->setWordWrap(true);
 }
 
-const char* const kCopyrightTemplate = N_("Copyright \u00a9 2025-%d %s");
-
-const char* const kLicenceText =
-    N_("Tidewell is free software: you can redistribute it and/or modify it under the terms of "
-       "the GNU General Public License as published by the Free Software Foundation, either "
-       "version 3 of the License, or (at your option) any later version.\n"
-       "\n"
-       "Tidewell is distributed in the hope that it will be useful, but WITHOUT ANY WARRANTY; "
-       "without even the implied warranty of MERCHANTABILITY or FITNESS FOR A PARTICULAR "
-       "PURPOSE. See the GNU General Public License for more details.\n"
-       "\n"
-       "You should have received a copy of the GNU General Public License along with Tidewell. "
-       "If not, see <https://www.gnu.org/licenses/>.");
-
 }  // namespace
 
 void TTWClickLabel::mouseReleaseEvent(QMouseEvent* Event) {
   QLabel::mouseReleaseEvent(Event);
   if (Event->button() == Qt::LeftButton && rect().contains(Event->position().toPoint()))
     emit clicked();
-}
-
-std::string FormatCopyright(const std::string& Template, int Year, const std::string& Holder) {
-  return FormatText(Template, {std::to_string(Year), Holder});
 }
 
 TFrmAbout::TFrmAbout(QWidget* Parent) : QDialog(Parent) {
@@ -131,7 +111,7 @@ TFrmAbout::TFrmAbout(QWidget* Parent) : QDialog(Parent) {
   reComment->setObjectName("reComment");
   reComment->setGeometry(5, 5, 292, 204);
   reComment->setReadOnly(true);
-  reComment->setPlainText(QString::fromUtf8(kLicenceText));
+  reComment->setPlainText(QString::fromUtf8(TTWAbout::LicenceText()));
   reComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
   TabSheetUpdate = new QWidget;
@@ -180,18 +160,15 @@ TFrmAbout::TFrmAbout(QWidget* Parent) : QDialog(Parent) {
     ImageLeft->setPixmap(Logo.width() > 252 || Logo.height() > 252
                              ? Logo.scaled(252, 252, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                              : Logo);
-  // 2. The year of the local date.
-  FYear = QDate::currentDate().year();
-  // 3. The links.
-  FWebLink = GlobalVars.HelpHomePageLink;
-  LabelWeb->setText(QString::fromStdString(GlobalVars.HelpHomePageLink));
-  LabelSupportEmail->setText(QString::fromStdString(GlobalVars.HelpSupportLink));
-  // 4. to 6. The version, copyright and title lines.
-  const std::string Version = FormatText("%s", {GlobalVars.Version});
-  LabelVersion->setText(QString::fromStdString(Version));
-  ShowCopyright();
-  LabalTitle->setText(QString::fromStdString(
-      FormatText("%s %s", {QApplication::applicationDisplayName().toStdString(), Version})));
+  // 2.-6. The links, the version, the copyright and the title, in the year of the local
+  // date.
+  FAbout.Fill(GlobalVars, QApplication::applicationDisplayName().toStdString(),
+              QDate::currentDate().year());
+  LabelWeb->setText(QtText(FAbout.WebText()));
+  LabelSupportEmail->setText(QtText(FAbout.SupportText()));
+  LabelVersion->setText(QtText(FAbout.VersionText()));
+  LabelCopyright->setText(QtText(FAbout.CopyrightText()));
+  LabalTitle->setText(QtText(FAbout.TitleText()));
   // 7. The filled texts are the branding's and the formatted copyright: not recorded.
   for (QLabel* L : std::initializer_list<QLabel*>{LabelWeb, LabelSupportEmail, LabelVersion,
                                                   LabelCopyright, LabalTitle})
@@ -199,28 +176,11 @@ TFrmAbout::TFrmAbout(QWidget* Parent) : QDialog(Parent) {
   TranslateForm(false);
 }
 
-void TFrmAbout::ShowCopyright() {
-  LabelCopyright->setText(QString::fromStdString(
-      FormatCopyright(Translate(kCopyrightTemplate), FYear, GlobalVars.Copyright)));
-}
-
 void TFrmAbout::TranslateForm(bool Retranslate) {
   if (!FTranslator.Translate(this, Retranslate)) return;
   // The copyright's template is a text of the program; its year and holder stay.
-  if (Retranslate) ShowCopyright();
+  if (Retranslate) LabelCopyright->setText(QtText(FAbout.CopyrightText()));
   for (QLabel* L : {LabelWebTitle, LabelSupport, LabelPInfo, LabelCheckTitle, LabelCheck})
     L->adjustSize();
   FitCaptions(this);
-}
-
-void TFrmAbout::LabelWebClick() {
-  OpenLink(FWebLink);
-}
-
-void TFrmAbout::LabelSupportEmailClick() {
-  OpenLink(GlobalVars.HelpSupportLink);
-}
-
-void TFrmAbout::ButtonOKClick() {
-  accept();
 }

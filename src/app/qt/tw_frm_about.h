@@ -1,4 +1,5 @@
-// The About window: product, version, copyright, links, licence and the update page.
+// The About window in Qt: product, version, copyright, links, licence and the update
+// page, over TTWAbout, which fills the texts and opens the links.
 #pragma once
 
 #include <QDialog>
@@ -6,6 +7,7 @@
 #include <string>
 
 #include "app/qt/tw_gui_translate.h"
+#include "app/tw_about.h"
 
 class QFrame;
 class QGroupBox;
@@ -25,9 +27,6 @@ class TTWClickLabel : public QLabel {
   void mouseReleaseEvent(QMouseEvent* Event) override;
 };
 
-// The copyright line: the template's "%d" is the year, its "%s" the holder.
-std::string FormatCopyright(const std::string& Template, int Year, const std::string& Holder);
-
 class TFrmAbout : public QDialog {
   Q_OBJECT
  public:
@@ -36,9 +35,9 @@ class TFrmAbout : public QDialog {
   const TTWFormTranslator& Translator() const { return FTranslator; }
 
  private slots:
-  void LabelWebClick();
-  void LabelSupportEmailClick();
-  void ButtonOKClick();
+  void LabelWebClick() { FAbout.LabelWebClick(); }
+  void LabelSupportEmailClick() { FAbout.LabelSupportEmailClick(); }
+  void ButtonOKClick() { accept(); }
 
  private:
   QFrame* PanelMain;
@@ -62,10 +61,8 @@ class TFrmAbout : public QDialog {
   QLabel* LabelCheck;
   QPushButton* ButtonUpdates;
   QPushButton* ButtonOK;
-  std::string FWebLink;
-  int FYear = 0;
+  TTWAbout FAbout;
   TTWFormTranslator FTranslator;
-  void ShowCopyright();
 };
 
 extern TFrmAbout* FrmAbout;

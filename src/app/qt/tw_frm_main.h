@@ -1,5 +1,6 @@
-// The main window: the drive list, Run and Cancel, the status fields, the menus, and the
-// receiver of every message of the worker threads. It drives the cleaning run.
+// The main window in Qt: the drive list, Run and Cancel, the status fields and the menus
+// as widgets, over TTWMainWindow, which decides what they do; and the receiver of every
+// message of the worker threads.
 #pragma once
 
 #include <QMainWindow>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "app/qt/tw_gui_translate.h"
+#include "app/tw_main_window.h"
 #include "platform/tw_messages.h"
 
 class QAction;
@@ -23,20 +25,20 @@ class TTWStatusPanel;
 class TTWThreadDelete;
 class TTWThreadFind;
 
-class TFrmMain : public QMainWindow {
+class TFrmMain : public QMainWindow, private TTWMainView {
   Q_OBJECT
  public:
   explicit TFrmMain(QWidget* Parent = nullptr);  // runs FormCreate
   ~TFrmMain() override;
 
-  void SetAutoRun(bool Value) { FAutoRun = Value; }
-  bool AutoRun() const { return FAutoRun; }
-  void UpdateRunEnabled(bool Allow);
-  void EnableControls(bool Idle);
-  void SetStatusLabel(const std::string& Text);
-  void SetStatusValue(const std::string& Text);
+  void SetAutoRun(bool Value) { FMain.SetAutoRun(Value); }
+  bool AutoRun() const { return FMain.AutoRun(); }
+  void UpdateRunEnabled(bool Allow) { FMain.UpdateRunEnabled(Allow); }
+  void EnableControls(bool Idle) { FMain.EnableControls(Idle); }
+  void SetStatusLabel(const std::string& Text) { FMain.SetStatusLabel(Text); }
+  void SetStatusValue(const std::string& Text) { FMain.SetStatusValue(Text); }
   void LoadBranding();
-  void SelectLanguage(const std::string& Code, bool Apply);
+  void SelectLanguage(const std::string& Code, bool Apply) { FMain.SelectLanguage(Code, Apply); }
   void TranslateForm(bool Retranslate);
   const TTWFormTranslator& Translator() const { return FTranslator; }
 
@@ -50,30 +52,18 @@ class TFrmMain : public QMainWindow {
   void SetInstanceMessage(uint32_t Msg) { FInstanceMessage = Msg; }
 
   // The run, as far as others may look at it.
-  TTWFileList* RunList() const { return FList.get(); }
-  TTWThreadFind* ThreadFind() const { return FThreadFind.get(); }
-  TTWThreadDelete* ThreadDelete() const { return FThreadDelete.get(); }
-  bool Canceled() const { return FCanceled; }
-  bool RunActive() const { return FList || FThreadFind || FThreadDelete; }
+  TTWFileList* RunList() const { return FMain.RunList(); }
+  TTWThreadFind* ThreadFind() const { return FMain.ThreadFind(); }
+  TTWThreadDelete* ThreadDelete() const { return FMain.ThreadDelete(); }
+  bool Canceled() const { return FMain.Canceled(); }
+  bool RunActive() const { return FMain.RunActive(); }
 
  public slots:
-  void btnRunClick();
-  void bbtnCancelClick();
+  void btnRunClick() { FMain.btnRunClick(); }
+  void bbtnCancelClick() { FMain.bbtnCancelClick(); }
   void btnOptionsClick();
-  void bbtnCloseClick();
+  void bbtnCloseClick() { FMain.bbtnCloseClick(); }
   void miAboutClick();
-  void miHomepageClick();
-  void HowTosTutorialVideos1Click();
-  void HomePage1Click();
-  void MoreFreeTools1Click();
-  void CheckforUpdates1Click();
-  void ContactTechnicalSupport1Click();
-  void miDutchClick();
-  void miEnglishClick();
-  void miFrenchClick();
-  void miGermanClick();
-  void miJapaneseClick();
-  void miTurkishClick();
   void lvDrivesChange(QListWidgetItem* Item);
 
  signals:
@@ -83,13 +73,25 @@ class TFrmMain : public QMainWindow {
  protected:
   void showEvent(QShowEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
-  void resizeEvent(QResizeEvent* Event) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
+  // TTWMainView
+  void ApplyControls(const TTWMainControls& Controls) override;
+  void ShowStatusLabel(const std::string& Text) override;
+  void ShowStatusValue(const std::string& Text) override;
+  void TickLanguage(int Index) override;
+  void TranslateWindow(TTWWindow Window) override;
+  bool ShowFoundFiles(TTWFileList& List) override;
+  void ShowDeletedFiles(TTWFileList& List, bool Canceled) override;
+  void ShowMaskError(const std::string& Text) override;
+  void Repaint() override { repaint(); }
+  void CloseWindow() override { close(); }
+  void Minimize() override;
+  void QueueRun() override;
+  void WorkerStarting() override;
+
   void FormCreate();
-  void FormShow();
-  bool FormClose();
   void FormCanResize();
   void CreateControls();
   void CreateMenus();
@@ -97,14 +99,8 @@ class TFrmMain : public QMainWindow {
   void DeclareExemptions();
   void DeriveAccessibleNames();
 
-  void StartFind();
-  void StartDelete();
-  void ReleaseRun();
   TTWLResult WndProc(uint32_t Msg, TTWWParam WParam, TTWLParam LParam);
   void WMShowMain();
-  void WMFindFinished();
-  void WMDeleteFinished();
-  void WMShowStatus(const char* Text);
 
   // Controls, named as the window's design names them.
   QWidget* FClient = nullptr;
@@ -125,20 +121,10 @@ class TFrmMain : public QMainWindow {
   QMenu* miEdit = nullptr;
   QMenu* miLanguageMenu = nullptr;
   QAction* miLanguage = nullptr;
-  QAction* miDutch = nullptr;
-  QAction* miEnglish = nullptr;
-  QAction* miFrench = nullptr;
-  QAction* miGerman = nullptr;
-  QAction* miJapanese = nullptr;
-  QAction* miTurkish = nullptr;
+  std::vector<QAction*> FLanguageItems;  // in the order of the language items
   QAction* miOptions = nullptr;
   QMenu* miHelp = nullptr;
   QAction* miHomepage = nullptr;
-  QAction* HowTosTutorialVideos1 = nullptr;
-  QAction* HomePage1 = nullptr;
-  QAction* MoreFreeTools1 = nullptr;
-  QAction* CheckforUpdates1 = nullptr;
-  QAction* ContactTechnicalSupport1 = nullptr;
   QAction* miAbout = nullptr;
 
   // Anchoring: each control keeps its distances to the sides it is anchored to.
@@ -153,19 +139,11 @@ class TFrmMain : public QMainWindow {
               bool Bottom);
   void ApplyAnchors(QWidget* Parent);
 
-  // The run.
-  std::unique_ptr<TTWFileList> FList;
-  std::unique_ptr<TTWThreadFind> FThreadFind;
-  std::unique_ptr<TTWThreadDelete> FThreadDelete;
-  bool FCanceled = false;
-  bool FAutoRun = false;
-  bool FRunEnabled = false;
-  bool FShown = false;
-
   TTWFormTranslator FTranslator;
   uint32_t FInstanceMessage = 0;
   TTWMessageReceiver FReceiver;
   TTWMessagePump* FPump = nullptr;
+  TTWMainWindow FMain;
 };
 
 extern TFrmMain* FrmMain;

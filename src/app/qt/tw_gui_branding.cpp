@@ -12,10 +12,6 @@
 #include "app/tw_i18n.h"
 #include "platform/tw_platform.h"
 
-std::string GetLogoFileName() {
-  return GetProgramDir() + "logo.png";
-}
-
 void ShowOpenError(QWidget* Parent, const std::string& FileName, const std::string& Why) {
   const std::string Text = OpenErrorText(FileName, Why);
   // Also on stderr: a missing file is a deployment fault, and a program started from a

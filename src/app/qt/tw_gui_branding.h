@@ -5,13 +5,10 @@
 #include <QPixmap>
 #include <string>
 
+#include "app/UtilFuncs.h"
+#include "app/globals.h"
+
 class QWidget;
-
-// Pictures larger than this are not our logo; they are refused before decoding.
-inline constexpr size_t TW_MAX_PICTURE_FILE = 16 * 1024 * 1024;
-
-// The program's directory followed by "logo.png".
-std::string GetLogoFileName();
 
 // The box "Cannot open file "%s". %s" titled with the application title.
 void ShowOpenError(QWidget* Parent, const std::string& FileName, const std::string& Why);

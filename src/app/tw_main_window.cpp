@@ -1,0 +1,254 @@
+#include "app/tw_main_window.h"
+
+#include "app/UtilFuncs.h"
+#include "app/globals.h"
+#include "app/tw_i18n.h"
+#include "app/tw_languages.h"
+#include "config/tw_config.h"
+#include "delete/tw_random.h"
+#include "delete/tw_thread_delete.h"
+#include "search/Masks.h"
+#include "search/tw_files.h"
+#include "search/tw_helper.h"
+#include "search/tw_thread_find.h"
+
+const std::string& HelpLink(TTWHelpItem Item) {
+  switch (Item) {
+    case TTWHelpItem::miHomepage:
+      return GlobalVars.HelpContectLink;
+    case TTWHelpItem::HowTosTutorialVideos1:
+      return GlobalVars.HelpHowTosTutorialVideosLink;
+    case TTWHelpItem::HomePage1:
+      return GlobalVars.HelpHomePageLink;
+    case TTWHelpItem::MoreFreeTools1:
+      return GlobalVars.HelpMoreFreeToolsLink;
+    case TTWHelpItem::CheckforUpdates1:
+      return GlobalVars.HelpCheckForUpdatesLink;
+    default:
+      return GlobalVars.HelpSupportLink;
+  }
+}
+
+std::string RunCleanerCaption(const std::string& Title) {
+  return FormatText(Translate("Run %s"), {Title});
+}
+
+TTWMainWindow::TTWMainWindow(TTWMainView& View, TTWMessageReceiver* Target)
+    : FView(View), FTarget(Target) {}
+
+TTWMainWindow::~TTWMainWindow() {
+  // The threads go before the list they work on.
+  FThreadDelete.reset();
+  FThreadFind.reset();
+  FList.reset();
+}
+
+void TTWMainWindow::FormCreate() {
+  // The configured language's item; nothing is applied.
+  SelectLanguage(Config ? Config->Current.Language.substr(0, 2) : std::string(), false);
+  // No run yet.
+  FList.reset();
+  FThreadFind.reset();
+  FThreadDelete.reset();
+  FCanceled = false;
+  FAutoRun = false;
+  // The shredder's generator.
+  Randomize();
+  // Filling the list writes nothing back: the window is not showing yet.
+  FDrives.Clear();
+  if (Config) FDrives.Fill(Config->Current.Drives);
+  UpdateRunEnabled(true);
+}
+
+void TTWMainWindow::FormShow() {
+  // Shown once per process; a later show (restored from the task bar) starts nothing.
+  const bool First = !FShown;
+  FShown = true;
+  if (!First || !FAutoRun) return;
+  FView.Minimize();
+  // The run starts from the message loop, not from inside the show; it does not ask
+  // whether Run is enabled, so it starts even with no drive ticked.
+  FView.QueueRun();
+}
+
+bool TTWMainWindow::FormClose() {
+  // Refused while any run object exists, whatever asked: the menu, the button, the
+  // system menu, the window manager, a key.
+  if (FThreadFind || FThreadDelete) return false;
+  if (Config) Config->Save();
+  return true;
+}
+
+void TTWMainWindow::lvDrivesChange(int Index, bool Ticked) {
+  if (!FShown || Index < 0 || Index >= FDrives.Count()) return;
+  FDrives.SetTicked(Index, Ticked);
+  UpdateRunEnabled(true);
+}
+
+void TTWMainWindow::UpdateRunEnabled(bool Allow) {
+  FControls.RunEnabled = Allow && FDrives.AnyTicked();
+  FView.ApplyControls(FControls);
+}
+
+void TTWMainWindow::EnableControls(bool Idle) {
+  FControls.RunVisible = Idle;
+  FControls.CancelVisible = !Idle;
+  FControls.CancelEnabled = !Idle;
+  FControls.OptionsEnabled = Idle;
+  FControls.CloseEnabled = Idle;
+  FControls.LanguageEnabled = Idle;
+  FControls.DrivesEnabled = Idle;
+  if (Idle) {
+    UpdateRunEnabled(true);
+  } else {
+    FControls.RunEnabled = false;
+    FView.ApplyControls(FControls);
+  }
+}
+
+void TTWMainWindow::SetStatusLabel(const std::string& Text) {
+  FView.ShowStatusLabel(" " + Text);
+}
+
+void TTWMainWindow::SetStatusValue(const std::string& Text) {
+  FView.ShowStatusValue(" " + Text);
+}
+
+void TTWMainWindow::SelectLanguage(const std::string& Code, bool Apply) {
+  // Exactly one item ticked: the code's, English for any other code.
+  FView.TickLanguage(LanguageItemFor(Code));
+  if (!Apply) return;
+  // The layer, the setting, this window, the names, then the other windows in order.
+  UseLanguage(Code);
+  if (Config) Config->Current.Language = Code;
+  FView.TranslateWindow(TTWWindow::Main);
+  if (Helper) Helper->LoadNames();
+  for (TTWWindow W : {TTWWindow::About, TTWWindow::Options, TTWWindow::Select, TTWWindow::Deleted})
+    FView.TranslateWindow(W);
+}
+
+void TTWMainWindow::OpenHelp(TTWHelpItem Item) const {
+  OpenLink(HelpLink(Item));
+}
+
+// --- The cleaning run
+
+void TTWMainWindow::btnRunClick() {
+  if (RunActive()) return;  // at most one run
+  EnableControls(false);
+  StartFind();
+}
+
+void TTWMainWindow::StartFind() {
+  FCanceled = false;
+  try {
+    FList = std::make_unique<TTWFileList>(Config->Current);
+    SetStatusLabel(Translate("Find Files:"));
+    FThreadFind = std::make_unique<TTWThreadFind>(FList.get(), *Config, FTarget);
+  } catch (const EMaskException& e) {
+    // No end message will come for this run: leave the running state here.
+    FThreadFind.reset();
+    FList.reset();
+    SetStatusLabel(std::string());
+    SetStatusValue(std::string());
+    EnableControls(true);
+    // The message in the interface language; the exception keeps its English text.
+    FView.ShowMaskError(e.MaskText.empty() && e.Position == 0
+                            ? std::string(e.what())
+                            : FormatText(Translate("'%s' is an invalid mask at (%d)"),
+                                         {e.MaskText, std::to_string(e.Position)}));
+    if (FAutoRun) FView.CloseWindow();
+    return;
+  }
+  FView.WorkerStarting();
+  FThreadFind->Resume();
+}
+
+void TTWMainWindow::bbtnCancelClick() {
+  if (FThreadFind) FThreadFind->Terminate();
+  if (FThreadDelete) FThreadDelete->Terminate();
+  FCanceled = true;
+  SetStatusLabel(Translate("Canceled"));
+  SetStatusValue(std::string());
+}
+
+bool TTWMainWindow::HandleMessage(uint32_t Msg, TTWWParam, TTWLParam LParam) {
+  switch (Msg) {
+    case WM_SHOWSTATUS:
+      WMShowStatus(reinterpret_cast<const char*>(LParam));
+      return true;
+    case WM_FINDFINISHED:
+      WMFindFinished();
+      return true;
+    case WM_DELETEFINISHED:
+      WMDeleteFinished();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TTWMainWindow::WMShowStatus(const char* Text) {
+  // The text belongs to the worker and lives only during this call: copied here.
+  SetStatusValue(Text ? std::string(Text) : std::string());
+}
+
+void TTWMainWindow::WMFindFinished() {
+  if (!FList) return;  // not a run of ours
+  bool Proceed = !FCanceled;
+  if (Proceed && Config->Current.DeleteFiles.ConformationDialog) {
+    // The finder has ended: the list is the main thread's until the deletion starts.
+    if (!FView.ShowFoundFiles(*FList)) {
+      bbtnCancelClick();
+      Proceed = false;
+    }
+    FView.Repaint();
+  }
+  if (Proceed) {
+    StartDelete();
+    return;
+  }
+  ReleaseRun();
+  EnableControls(true);
+}
+
+void TTWMainWindow::StartDelete() {
+  SetStatusLabel(Translate("Delete Files:"));
+  FThreadDelete = std::make_unique<TTWThreadDelete>(FList.get(), *Config, FTarget);
+  FView.WorkerStarting();
+  FThreadDelete->Resume();
+}
+
+void TTWMainWindow::WMDeleteFinished() {
+  if (!FList) return;  // not a run of ours
+  if (!FAutoRun) {
+    FView.ShowDeletedFiles(*FList, FCanceled);
+    FView.Repaint();
+  }
+  ReleaseRun();
+  EnableControls(true);
+  // Also replaces a "Canceled" set during the deletion.
+  SetStatusLabel(Translate("Finished"));
+  SetStatusValue(std::string());
+}
+
+void TTWMainWindow::ReleaseRun() {
+  // Each end message was its thread's last act: these waits are short.
+  FThreadFind.reset();
+  FThreadDelete.reset();
+  FList.reset();
+  // No run object is left, so the close is accepted (and saves the settings).
+  if (FAutoRun) bbtnCloseClick();
+}
+
+void TTWMainWindow::AbandonRun(const std::function<void()>& Serve) {
+  for (TThread* T :
+       {static_cast<TThread*>(FThreadFind.get()), static_cast<TThread*>(FThreadDelete.get())}) {
+    if (!T) continue;
+    T->Terminate();
+    while (T->Started() && !T->Finished()) Serve();
+  }
+  FThreadDelete.reset();
+  FThreadFind.reset();
+  FList.reset();
+}

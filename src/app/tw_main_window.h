@@ -1,0 +1,157 @@
+// What the main window decides, without a toolkit: the drive list and Run, the idle and
+// running states of its controls, the status fields, the whole cleaning run (list,
+// finder, review, deletion, report, cancel, autorun), the refusal to close during a run,
+// the language menu and its switch, and the help links. A window of any toolkit shows it
+// through TTWMainView, hands it the user's actions and routes the workers' messages to
+// it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/tw_drive_list.h"
+#include "platform/tw_messages.h"
+
+class TTWFileList;
+class TTWMessageReceiver;
+class TTWThreadDelete;
+class TTWThreadFind;
+
+// The main window is resizable, never below this size.
+inline constexpr int TW_MAIN_MIN_WIDTH = 222;
+inline constexpr int TW_MAIN_MIN_HEIGHT = 276;
+
+// The state of every control that EnableControls switches. Help and About stay enabled.
+struct TTWMainControls {
+  bool RunEnabled = false;      // btnRun, miRun
+  bool RunVisible = true;       // btnRun
+  bool CancelVisible = false;   // bbtnCancel
+  bool CancelEnabled = false;   // miCancel
+  bool OptionsEnabled = true;   // btnOptions, miOptions
+  bool CloseEnabled = true;     // bbtnClose, miExit, the system menu's Close (SC_CLOSE)
+  bool LanguageEnabled = true;  // miLanguage
+  bool DrivesEnabled = true;    // lvDrives
+  bool operator==(const TTWMainControls&) const = default;
+};
+
+// The five windows, in the order a language switch translates them again.
+enum class TTWWindow { Main, About, Options, Select, Deleted };
+
+// The Help menu's items and the branding value each opens.
+enum class TTWHelpItem {
+  miHomepage,
+  HowTosTutorialVideos1,
+  HomePage1,
+  MoreFreeTools1,
+  CheckforUpdates1,
+  ContactTechnicalSupport1,
+};
+const std::string& HelpLink(TTWHelpItem Item);
+
+// The caption of gbRunCleaner: the translated "Run %s" with the application title.
+std::string RunCleanerCaption(const std::string& Title);
+
+class TTWMainView {
+ public:
+  virtual ~TTWMainView() = default;
+  virtual void ApplyControls(const TTWMainControls& Controls) = 0;
+  virtual void ShowStatusLabel(const std::string& Text) = 0;  // pnlStatusLabel
+  virtual void ShowStatusValue(const std::string& Text) = 0;  // pnlStatusValue
+  // Unticks every language item, then ticks the one at Index (TTWLanguageItem order).
+  virtual void TickLanguage(int Index) = 0;
+  // TranslateForm (true) of that window.
+  virtual void TranslateWindow(TTWWindow Window) = 0;
+  // The Found files window, modally, with List; true when confirmed with Next.
+  virtual bool ShowFoundFiles(TTWFileList& List) = 0;
+  // The Deleted files window, modally.
+  virtual void ShowDeletedFiles(TTWFileList& List, bool Canceled) = 0;
+  // An error box titled with the application title.
+  virtual void ShowMaskError(const std::string& Text) = 0;
+  // Paints the window at once (after a dialog closed over it).
+  virtual void Repaint() = 0;
+  // Closes the window as bbtnClose does (the close asks FormClose).
+  virtual void CloseWindow() = 0;
+  virtual void Minimize() = 0;
+  // Calls btnRunClick from the message loop, once the current handler has returned.
+  virtual void QueueRun() = 0;
+  // A worker is about to start: its messages are to be served from now on.
+  virtual void WorkerStarting() {}
+};
+
+class TTWMainWindow {
+ public:
+  // Target receives the workers' messages; the view routes them to HandleMessage.
+  TTWMainWindow(TTWMainView& View, TTWMessageReceiver* Target);
+  ~TTWMainWindow();
+  TTWMainWindow(const TTWMainWindow&) = delete;
+  TTWMainWindow& operator=(const TTWMainWindow&) = delete;
+
+  // The creation steps that decide something: the language item of the configured
+  // language, no run, the drive list, Run per the drives. The view shows the drive list
+  // afterwards from Drives().
+  void FormCreate();
+  // The window is being shown: the first time under autorun, minimise and start a run.
+  void FormShow();
+  // Whether the window may close; when it may, the settings are saved.
+  bool FormClose();
+  void SetAutoRun(bool Value) { FAutoRun = Value; }
+
+  // A drive item changed (its tick, selection or focus); ignored until the window shows.
+  void lvDrivesChange(int Index, bool Ticked);
+  void UpdateRunEnabled(bool Allow);
+  void EnableControls(bool Idle);
+  void SetStatusLabel(const std::string& Text);
+  void SetStatusValue(const std::string& Text);
+  void SelectLanguage(const std::string& Code, bool Apply);
+
+  // The run.
+  void btnRunClick();
+  void bbtnCancelClick();
+  void bbtnCloseClick() { FView.CloseWindow(); }
+  // The run's messages (WM_SHOWSTATUS, WM_FINDFINISHED, WM_DELETEFINISHED); false for
+  // any other message, which the window handles itself.
+  bool HandleMessage(uint32_t Msg, TTWWParam WParam, TTWLParam LParam);
+  void WMFindFinished();
+  void WMDeleteFinished();
+  void WMShowStatus(const char* Text);
+
+  // Tearing the window down during a run (never in the program, where it cannot close
+  // then): asks the workers to stop and calls Serve until they have ended, so that none
+  // stays blocked on a message.
+  void AbandonRun(const std::function<void()>& Serve);
+
+  void OpenHelp(TTWHelpItem Item) const;
+  void miDutchClick() { SelectLanguage("nl", true); }
+  void miEnglishClick() { SelectLanguage("en", true); }
+  void miFrenchClick() { SelectLanguage("fr", true); }
+  void miGermanClick() { SelectLanguage("de", true); }
+  void miJapaneseClick() { SelectLanguage("ja", true); }
+  void miTurkishClick() { SelectLanguage("tr", true); }
+
+  const TTWDriveList& Drives() const { return FDrives; }
+  const TTWMainControls& Controls() const { return FControls; }
+  bool AutoRun() const { return FAutoRun; }
+  TTWFileList* RunList() const { return FList.get(); }
+  TTWThreadFind* ThreadFind() const { return FThreadFind.get(); }
+  TTWThreadDelete* ThreadDelete() const { return FThreadDelete.get(); }
+  bool Canceled() const { return FCanceled; }
+  bool RunActive() const { return FList || FThreadFind || FThreadDelete; }
+
+ private:
+  void StartFind();
+  void StartDelete();
+  void ReleaseRun();
+
+  TTWMainView& FView;
+  TTWMessageReceiver* FTarget;
+  TTWDriveList FDrives;
+  TTWMainControls FControls;
+  std::unique_ptr<TTWFileList> FList;
+  std::unique_ptr<TTWThreadFind> FThreadFind;
+  std::unique_ptr<TTWThreadDelete> FThreadDelete;
+  bool FCanceled = false;
+  bool FAutoRun = false;
+  bool FShown = false;
+};

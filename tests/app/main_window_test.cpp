@@ -1,0 +1,488 @@
+// The main window without a toolkit: the idle and running states of its controls, the
+// drive list and Run, the refusal to close, the language menu and its switch, the help
+// links, and every path of a cleaning run on an in-memory Windows system, with the
+// workers' messages handled on the test thread as a window's loop would.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/globals.h"
+#include "app/tw_i18n.h"
+#include "app/tw_languages.h"
+#include "app/tw_main_window.h"
+#include "config/tw_config.h"
+#include "platform/tw_messages.h"
+#include "search/tw_files.h"
+#include "search/tw_helper.h"
+#include "support/fake_fs_platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kFiles[] = {"C:\\data\\one.twtest", "C:\\data\\two.twtest",
+                              "C:\\data\\sub\\three.twtest", "C:\\data\\sub\\four.twtest",
+                              "C:\\data\\five.twtest"};
+
+class TLinkPlatform : public TTWFakeFsPlatform {
+ public:
+  void OpenLink(const std::string& Target) override { Opened.push_back(Target); }
+  std::vector<std::string> Opened;
+};
+
+// Records what the window is told, and answers its dialogs as the test says.
+class TMainView : public TTWMainView {
+ public:
+  TTWMainWindow* Main = nullptr;
+  TTWMainControls Controls;
+  int Applied = 0;
+  std::string Label, Value;
+  int Ticked = -1;
+  std::vector<TTWWindow> Translated;
+  std::vector<std::string> Dialogs;
+  std::function<bool(TTWFileList&)> Review = [](TTWFileList&) { return true; };
+  std::function<void(TTWFileList&, bool)> Report = [](TTWFileList&, bool) {};
+  std::function<void(const std::string&)> OnValue;
+  std::string MaskError;
+  int Repaints = 0, CloseRequests = 0, Minimized = 0, RunsQueued = 0, WorkersStarting = 0;
+  bool Closed = false;
+
+  void ApplyControls(const TTWMainControls& C) override {
+    Controls = C;
+    ++Applied;
+  }
+  void ShowStatusLabel(const std::string& Text) override { Label = Text; }
+  void ShowStatusValue(const std::string& Text) override {
+    Value = Text;
+    if (OnValue) OnValue(Text);
+  }
+  void TickLanguage(int Index) override { Ticked = Index; }
+  void TranslateWindow(TTWWindow W) override { Translated.push_back(W); }
+  bool ShowFoundFiles(TTWFileList& List) override {
+    Dialogs.push_back("FoundFiles");
+    return Review(List);
+  }
+  void ShowDeletedFiles(TTWFileList& List, bool Canceled) override {
+    Dialogs.push_back(Canceled ? "DeletedFiles canceled" : "DeletedFiles");
+    Report(List, Canceled);
+  }
+  void ShowMaskError(const std::string& Text) override {
+    Dialogs.push_back("MaskError");
+    MaskError = Text;
+  }
+  void Repaint() override { ++Repaints; }
+  void CloseWindow() override {
+    ++CloseRequests;
+    Closed = Closed || Main->FormClose();
+  }
+  void Minimize() override { ++Minimized; }
+  void QueueRun() override { ++RunsQueued; }
+  void WorkerStarting() override { ++WorkersStarting; }
+};
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetPlatform(&Fs);
+    Fs.SetDrive('C', DRIVE_FIXED);
+    Fs.SetDrive('D', DRIVE_REMOVABLE);
+    for (const char* F : kFiles) Fs.AddFile(F, 1000);
+    Fs.AddFile("C:\\data\\keep.txt", 10);
+    FHelper = std::make_unique<TTWHelper>();
+    Helper = FHelper.get();
+    // Tests of this program and of other builds run side by side: a folder of its own.
+    FDir = fs::temp_directory_path() / ("tw-main-window-" + std::to_string(std::random_device()()) +
+                                        "-" + std::to_string(std::random_device()()));
+    fs::create_directories(FDir);
+    FConfig = std::make_unique<TTWConfig>((FDir / "system.dat").string());
+    Config = FConfig.get();
+    // A small, known run: the drive search for one mask on C:, nothing else.
+    TTWRecordConfig& C = Config->Current;
+    C.FileSearchMasks = {"*.twtest"};
+    C.Exceptions.FileMasks.clear();
+    C.Exceptions.DirectoryMasks.clear();
+    C.Browsers = TTWRecordBrowsers{};
+    C.AdditionalOptions = {1, 0, 0, 0, 0, 0};
+    C.DeleteFiles.DeleteMethod = 0;
+    C.DeleteFiles.ConformationDialog = 1;
+    C.Drives.Entries = {{1, 'C'}, {0, 'D'}};
+    View.Main = &Main;
+  }
+  void TearDown() override {
+    Config = nullptr;
+    FConfig.reset();
+    Helper = nullptr;
+    FHelper.reset();
+    SetPlatform(nullptr);
+    std::error_code Ignored;
+    fs::remove_all(FDir, Ignored);
+  }
+
+  void Open(bool AutoRun = false) {
+    Main.FormCreate();
+    Main.SetAutoRun(AutoRun);
+    Main.FormShow();
+  }
+  // Handles the workers' messages until the run is over.
+  void Finish() {
+    Receiver.RunUntil([this] { return !Main.RunActive(); });
+  }
+  int Remaining() {
+    int N = 0;
+    for (const char* F : kFiles) N += Fs.Exists(F) ? 1 : 0;
+    return N;
+  }
+  bool Saved() const { return fs::exists(FDir / "system.dat"); }
+
+  static TTWMainControls Idle(bool RunAllowed) {
+    TTWMainControls C;
+    C.RunEnabled = RunAllowed;
+    return C;
+  }
+  static TTWMainControls Running() {
+    TTWMainControls C;
+    C.RunEnabled = false;
+    C.RunVisible = false;
+    C.CancelVisible = true;
+    C.CancelEnabled = true;
+    C.OptionsEnabled = C.CloseEnabled = C.LanguageEnabled = C.DrivesEnabled = false;
+    return C;
+  }
+
+  TLinkPlatform Fs;
+  std::unique_ptr<TTWHelper> FHelper;
+  fs::path FDir;
+  std::unique_ptr<TTWConfig> FConfig;
+  TMainView View;
+  TTWMessageReceiver Receiver{[this](uint32_t Msg, TTWWParam W, TTWLParam L) -> TTWLResult {
+    Main.HandleMessage(Msg, W, L);
+    return 0;
+  }};
+  TTWMainWindow Main{View, &Receiver};
+};
+
+TEST_F(MainWindowTest, ControlsOfTheIdleAndRunningStates) {
+  Main.FormCreate();
+  EXPECT_EQ(View.Controls, Idle(true));
+  Main.EnableControls(false);
+  EXPECT_EQ(View.Controls, Running());
+  // Run stays off while running, whatever the drives say.
+  Main.UpdateRunEnabled(false);
+  EXPECT_FALSE(View.Controls.RunEnabled);
+  Main.EnableControls(true);
+  EXPECT_EQ(View.Controls, Idle(true));
+  Main.UpdateRunEnabled(false);
+  EXPECT_EQ(View.Controls, Idle(false));
+}
+
+TEST_F(MainWindowTest, DrivesDecideRunAndTheirTicksGoIntoTheSettings) {
+  Main.FormCreate();
+  const TTWDriveList& D = Main.Drives();
+  ASSERT_EQ(D.Count(), 2);
+  EXPECT_EQ(D.Item(0).Caption, TTWHelper::GetDriveDisplayName('C'));
+  EXPECT_EQ(D.Item(0).Icon, TW_DRIVE_ICON_FIXED);
+  EXPECT_EQ(D.Item(1).Icon, TW_DRIVE_ICON_REMOVABLE);
+  // Reports before the window shows are the list being filled: nothing is written.
+  Main.lvDrivesChange(0, false);
+  EXPECT_EQ(Config->Current.Drives.Entries[0].Selected, 1);
+  Main.FormShow();
+  // Unticking the last ticked drive disables Run; ticking any enables it.
+  Main.lvDrivesChange(0, false);
+  EXPECT_EQ(Config->Current.Drives.Entries[0].Selected, 0);
+  EXPECT_EQ(View.Controls, Idle(false));
+  Main.lvDrivesChange(1, true);
+  EXPECT_EQ(Config->Current.Drives.Entries[1].Selected, 1);
+  EXPECT_EQ(View.Controls, Idle(true));
+  Main.lvDrivesChange(5, true);  // no such item
+  // The ticks are saved with the settings.
+  EXPECT_TRUE(Main.FormClose());
+  TTWConfig Again(Config->FileName);
+  Again.Load();
+  EXPECT_EQ(Again.Current.Drives.Entries[0].Selected, 0);
+  EXPECT_EQ(Again.Current.Drives.Entries[1].Selected, 1);
+}
+
+TEST_F(MainWindowTest, DriveIcons) {
+  EXPECT_EQ(TTWDriveList::IconFor(DRIVE_FIXED), 0);
+  EXPECT_EQ(TTWDriveList::IconFor(DRIVE_REMOVABLE), 2);
+  EXPECT_EQ(TTWDriveList::IconFor(DRIVE_REMOTE), 1);
+  EXPECT_EQ(TTWDriveList::IconFor(DRIVE_CDROM), 1);
+}
+
+TEST_F(MainWindowTest, ReviewConfirmedDeletesOnlyTheTicked) {
+  Open();
+  bool ArrivedUnticked = false;
+  View.Review = [&](TTWFileList& L) {
+    // The review list is shown in the running state, and its entries arrive unticked.
+    EXPECT_EQ(View.Controls, Running());
+    EXPECT_TRUE(Main.ThreadFind() && !Main.ThreadDelete());
+    ArrivedUnticked = L.Count() == 5;
+    for (int I = 0; I < L.Count(); ++I) {
+      ArrivedUnticked = ArrivedUnticked && !L.Items(I).Checked;
+      L.Items(I).Checked = L.Items(I).Path.str().ends_with("one.twtest") ||
+                           L.Items(I).Path.str().ends_with("four.twtest");
+    }
+    return true;
+  };
+  int Listed = -1;
+  View.Report = [&](TTWFileList& L, bool) {
+    Listed = 0;
+    for (int I = 0; I < L.Count(); ++I) Listed += L.Items(I).Checked && L.Items(I).Deleted;
+  };
+  Main.btnRunClick();
+  EXPECT_EQ(View.Label, " Find Files:");
+  EXPECT_EQ(View.Controls, Running());
+  // Close is refused while any run object exists, and nothing is saved.
+  EXPECT_FALSE(Main.FormClose());
+  EXPECT_FALSE(Saved());
+  // A second Run does nothing while one is under way.
+  Main.btnRunClick();
+  Finish();
+  EXPECT_TRUE(ArrivedUnticked);
+  EXPECT_EQ(View.Dialogs, (std::vector<std::string>{"FoundFiles", "DeletedFiles"}));
+  EXPECT_EQ(Listed, 2);
+  EXPECT_FALSE(Fs.Exists(kFiles[0]));
+  EXPECT_FALSE(Fs.Exists(kFiles[3]));
+  EXPECT_EQ(Remaining(), 3);
+  EXPECT_EQ(View.Repaints, 2);
+  EXPECT_EQ(View.WorkersStarting, 2);
+  EXPECT_EQ(View.Label, " Finished");
+  EXPECT_EQ(View.Value, " ");
+  EXPECT_EQ(View.Controls, Idle(true));
+  EXPECT_FALSE(Main.RunActive());
+  EXPECT_EQ(View.CloseRequests, 0);
+}
+
+TEST_F(MainWindowTest, ReviewOffDeletesEverythingFound) {
+  Config->Current.DeleteFiles.ConformationDialog = 0;
+  Open();
+  Main.btnRunClick();
+  Finish();
+  EXPECT_EQ(View.Dialogs, std::vector<std::string>{"DeletedFiles"});
+  EXPECT_EQ(Remaining(), 0);
+  EXPECT_TRUE(Fs.Exists("C:\\data\\keep.txt"));
+  EXPECT_EQ(View.Label, " Finished");
+}
+
+TEST_F(MainWindowTest, DeclinedReviewCancelsTheRun) {
+  Open();
+  View.Review = [](TTWFileList& L) {
+    for (int I = 0; I < L.Count(); ++I) L.Items(I).Checked = true;
+    return false;
+  };
+  Main.btnRunClick();
+  Finish();
+  EXPECT_EQ(View.Dialogs, std::vector<std::string>{"FoundFiles"});
+  EXPECT_EQ(Remaining(), 5);
+  EXPECT_TRUE(Main.Canceled());
+  EXPECT_EQ(View.Label, " Canceled");
+  EXPECT_EQ(View.Value, " ");
+  EXPECT_EQ(View.Repaints, 1);
+  EXPECT_EQ(View.Controls, Idle(true));
+}
+
+TEST_F(MainWindowTest, CancelWhileFinding) {
+  Open();
+  Main.btnRunClick();
+  // The finder waits on its first status text until this thread handles it.
+  Main.bbtnCancelClick();
+  EXPECT_EQ(View.Label, " Canceled");
+  EXPECT_EQ(View.Value, " ");
+  Finish();
+  EXPECT_TRUE(View.Dialogs.empty());
+  EXPECT_EQ(Remaining(), 5);
+  EXPECT_EQ(View.Label, " Canceled");
+  EXPECT_FALSE(Main.ThreadFind() || Main.RunList());
+  EXPECT_EQ(View.Controls, Idle(true));
+}
+
+TEST_F(MainWindowTest, CancelWhileDeleting) {
+  Config->Current.DeleteFiles.ConformationDialog = 0;
+  Open();
+  // Cancel as the second removal is announced: it still goes ahead, the rest do not.
+  int Announced = 0;
+  View.OnValue = [&](const std::string& Text) {
+    if (View.Label != " Delete Files:" || Text == " ") return;
+    EXPECT_TRUE(Main.ThreadFind() && Main.ThreadDelete());  // the finder's object stays
+    if (++Announced == 2) Main.bbtnCancelClick();
+  };
+  int Listed = 0;
+  View.Report = [&](TTWFileList& L, bool) {
+    for (int I = 0; I < L.Count(); ++I) {
+      const TTWRecordFile& E = L.Items(I);
+      if (E.Checked && E.Deleted) ++Listed;
+      // Recorded as deleted exactly when it is gone.
+      EXPECT_EQ(E.Deleted, !Fs.Exists(E.Path)) << E.Path.str();
+    }
+  };
+  Main.btnRunClick();
+  Finish();
+  EXPECT_EQ(View.Dialogs, std::vector<std::string>{"DeletedFiles canceled"});
+  EXPECT_EQ(Listed, 2);
+  EXPECT_EQ(Remaining(), 3);
+  EXPECT_EQ(View.Label, " Finished");
+}
+
+TEST_F(MainWindowTest, TwoRunsInARowTakeTheSettingsOfTheirStart) {
+  Config->Current.DeleteFiles.ConformationDialog = 0;
+  Config->Current.FileSearchMasks = {"one.twtest"};
+  Open();
+  std::vector<int> Counts;
+  View.Report = [&](TTWFileList& L, bool) { Counts.push_back(L.Count()); };
+  Main.btnRunClick();
+  Finish();
+  Config->Current.FileSearchMasks = {"*.twtest"};
+  Main.btnRunClick();
+  Finish();
+  EXPECT_EQ(Counts, (std::vector<int>{1, 4}));
+  EXPECT_EQ(Remaining(), 0);
+}
+
+TEST_F(MainWindowTest, MalformedMaskLeavesTheRunningStateAtOnce) {
+  for (bool AutoRun : {false, true}) {
+    SCOPED_TRACE(AutoRun ? "under autorun" : "from Run");
+    View = TMainView();
+    View.Main = &Main;
+    Config->Current.FileSearchMasks = {"*.twtest", "[abc"};
+    Open(AutoRun);
+    Main.btnRunClick();
+    EXPECT_EQ(View.Dialogs, std::vector<std::string>{"MaskError"});
+    EXPECT_EQ(View.MaskError, "'[abc' is an invalid mask at (5)");
+    EXPECT_FALSE(Main.RunActive());
+    EXPECT_EQ(View.Controls, Idle(true));
+    EXPECT_EQ(View.Closed, AutoRun);
+    EXPECT_EQ(Saved(), AutoRun);
+    EXPECT_EQ(Remaining(), 5);
+  }
+}
+
+struct TAutoRunCase {
+  const char* Name;
+  bool Ticked, Review, Confirm;
+  int Remaining;
+  std::vector<std::string> Dialogs;
+};
+
+void PrintTo(const TAutoRunCase& C, std::ostream* Out) {
+  *Out << C.Name;
+}
+
+class AutoRunTest : public MainWindowTest, public ::testing::WithParamInterface<TAutoRunCase> {};
+
+TEST_P(AutoRunTest, RunsOnceMinimisedAndEndsTheProgram) {
+  const TAutoRunCase& C = GetParam();
+  Config->Current.DeleteFiles.ConformationDialog = C.Review ? 1 : 0;
+  // An autorun starts even with no drive ticked (and then finds nothing on the drives).
+  Config->Current.Drives.Entries = {{C.Ticked ? TTWBool(1) : TTWBool(0), 'C'}, {0, 'D'}};
+  Main.FormCreate();
+  Main.SetAutoRun(true);
+  EXPECT_EQ(View.Controls.RunEnabled, C.Ticked);
+  View.Review = [&](TTWFileList& L) {
+    EXPECT_EQ(View.Minimized, 1);
+    for (int I = 0; I < L.Count(); ++I) L.Items(I).Checked = true;
+    return C.Confirm;
+  };
+  Main.FormShow();
+  EXPECT_EQ(View.Minimized, 1);
+  ASSERT_EQ(View.RunsQueued, 1);
+  Main.btnRunClick();  // the queued run
+  Finish();
+  EXPECT_EQ(View.Dialogs, C.Dialogs);
+  EXPECT_EQ(Remaining(), C.Remaining);
+  // However the run ended, the window closed and the settings were saved.
+  EXPECT_TRUE(View.Closed);
+  EXPECT_TRUE(Saved());
+  // Shown again (restored): nothing starts.
+  Main.FormShow();
+  EXPECT_EQ(View.RunsQueued, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, AutoRunTest,
+    ::testing::Values(TAutoRunCase{"ReviewConfirmed", true, true, true, 0, {"FoundFiles"}},
+                      TAutoRunCase{"ReviewDeclined", true, true, false, 5, {"FoundFiles"}},
+                      TAutoRunCase{"ReviewOff", true, false, true, 0, {}},
+                      TAutoRunCase{"NoDriveTicked", false, true, true, 5, {"FoundFiles"}}),
+    [](const ::testing::TestParamInfo<TAutoRunCase>& I) { return std::string(I.param.Name); });
+
+TEST_F(MainWindowTest, WithoutAutoRunShowingStartsNothing) {
+  Open(false);
+  EXPECT_EQ(View.Minimized, 0);
+  EXPECT_EQ(View.RunsQueued, 0);
+}
+
+TEST_F(MainWindowTest, StrayEndMessagesAreIgnored) {
+  Open();
+  EXPECT_TRUE(Main.HandleMessage(WM_FINDFINISHED, 0, 0));
+  EXPECT_TRUE(Main.HandleMessage(WM_DELETEFINISHED, 0, 0));
+  EXPECT_FALSE(Main.HandleMessage(WM_SHOWMAIN, 0, 0));
+  EXPECT_TRUE(View.Dialogs.empty());
+  EXPECT_FALSE(Main.RunActive());
+  Main.WMShowStatus(nullptr);
+  EXPECT_EQ(View.Value, " ");
+}
+
+TEST_F(MainWindowTest, LanguageItemsAndTheSwitch) {
+  const struct {
+    const char* Code;
+    const char* Item;
+  } Cases[] = {{"de", "miGerman"},  {"ja", "miJapanese"}, {"nl", "miDutch"},
+               {"tr", "miTurkish"}, {"fr", "miFrench"},   {"en", "miEnglish"},
+               {"pt", "miEnglish"}, {"", "miEnglish"},    {"de_DE", "miEnglish"},
+               {"DE", "miEnglish"}};
+  for (const auto& C : Cases) {
+    Main.SelectLanguage(C.Code, false);
+    EXPECT_EQ(std::string(LanguageItem(View.Ticked).Name), C.Item) << C.Code;
+  }
+  EXPECT_TRUE(View.Translated.empty());
+  // The configured language's first two letters tick its item at creation.
+  Config->Current.Language = "de_AT";
+  Main.FormCreate();
+  EXPECT_EQ(std::string(LanguageItem(View.Ticked).Name), "miGerman");
+  EXPECT_TRUE(View.Translated.empty());
+  EXPECT_EQ(Config->Current.Language, "de_AT");
+  // A switch: the layer, the setting, this window, the names, then the others in order.
+  const std::string Before = CurrentLanguage();
+  Main.miFrenchClick();
+  EXPECT_EQ(std::string(LanguageItem(View.Ticked).Name), "miFrench");
+  EXPECT_EQ(CurrentLanguage(), "fr");
+  EXPECT_EQ(Config->Current.Language, "fr");
+  EXPECT_EQ(View.Translated,
+            (std::vector<TTWWindow>{TTWWindow::Main, TTWWindow::About, TTWWindow::Options,
+                                    TTWWindow::Select, TTWWindow::Deleted}));
+  UseLanguage(Before);
+  // The items' captions are the languages' names, with their codes.
+  const char* const Names[] = {"Dutch", "English", "French", "German", "Japanese", "Turkish"};
+  const char* const Codes[] = {"nl", "en", "fr", "de", "ja", "tr"};
+  for (int I = 0; I < TW_LANGUAGE_COUNT; ++I) {
+    EXPECT_EQ(std::string(LanguageItem(I).Caption), Names[I]);
+    EXPECT_EQ(std::string(LanguageItem(I).Code), Codes[I]);
+    EXPECT_EQ(LanguageItemFor(Codes[I]), I);
+  }
+}
+
+TEST_F(MainWindowTest, HelpItemsOpenTheirBrandingValues) {
+  const TGlobalVars Saved = GlobalVars;
+  GlobalVars.HelpContectLink = "help";
+  GlobalVars.HelpHowTosTutorialVideosLink = "howtos";
+  GlobalVars.HelpHomePageLink = "home";
+  GlobalVars.HelpMoreFreeToolsLink = "tools";
+  GlobalVars.HelpCheckForUpdatesLink = "updates";
+  GlobalVars.HelpSupportLink = "";
+  for (TTWHelpItem I : {TTWHelpItem::miHomepage, TTWHelpItem::HowTosTutorialVideos1,
+                        TTWHelpItem::HomePage1, TTWHelpItem::MoreFreeTools1,
+                        TTWHelpItem::CheckforUpdates1, TTWHelpItem::ContactTechnicalSupport1})
+    Main.OpenHelp(I);
+  GlobalVars = Saved;
+  EXPECT_EQ(Fs.Opened,
+            (std::vector<std::string>{"help", "howtos", "home", "tools", "updates", ""}));
+  EXPECT_EQ(RunCleanerCaption("Tidewell"), "Run Tidewell");
+}
+
+}  // namespace
