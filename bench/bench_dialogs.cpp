@@ -31,7 +31,7 @@
 
 namespace {
 
-// Paths as a run finds them: many folders, names in no particular order.
+// N paths as a run finds them: many folders, names in no particular order.
 void Fill(TTWFileList& List, int N) {
   uint32_t Seed = 12345;
   auto Next = [&Seed] {
@@ -43,7 +43,8 @@ void Fill(TTWFileList& List, int N) {
                                "Default\\Cache\\",
                                "C:\\windows\\SoftwareDistribution\\Download\\",
                                "C:\\Documents and Settings\\tester\\Recent\\"};
-  for (int I = 0; I < N; ++I) {
+  // The list keeps one entry per object: a path drawn twice does not count.
+  while (List.Count() < N) {
     const uint32_t R = Next();
     std::string P = Roots[R % 4];
     P += 'd';
