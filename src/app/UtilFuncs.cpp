@@ -36,7 +36,7 @@ std::string GetLogoFileName() {
 
 TTWConfigLocation GetDefaultConfigLocation() {
   const std::string programDir = GetProgramDir();
-  if (Platform().CanWriteFolder(programDir)) return {programDir + "system.dat", false};
+  if (Platform().SettingsBesideProgram(programDir)) return {programDir + "system.dat", false};
   const std::string base = Platform().GetUserConfigFolder();
   if (base.empty()) return {programDir + "system.dat", false};
   const char delim = Platform().HostPathDelimiter();

@@ -163,8 +163,9 @@ bool ReadFlags(const TAttrList& Attrs, const TFlagName (&Table)[N], std::string&
 // whole reading at once; what was read before stays, and Stop tells where it happened.
 class TConfigReader {
  public:
-  TConfigReader(TXmlParser& Parser, TTWRecordConfig& Rec, TTWReadStop& Stop)
-      : P(Parser), R(Rec), S(Stop) {}
+  TConfigReader(TXmlParser& Parser, TTWRecordConfig& Rec, const TTWRecordConfig& Defaults,
+                TTWReadStop& Stop)
+      : P(Parser), R(Rec), D(Defaults), S(Stop) {}
 
   bool Document() {
     while (P.NextPart()) {
@@ -184,6 +185,7 @@ class TConfigReader {
       S.Line = Kind == TTWReadStop::CutOff ? 0 : P.PartLine();
       S.Name = Name;
       S.Parent = Parent;
+      S.MethodUnread = !FMethodRead;
     }
     return false;
   }
@@ -224,6 +226,7 @@ class TConfigReader {
         ok = Exceptions();
       } else if (name == "DeleteFiles") {
         ok = DeleteFiles();
+        FMethodRead = FMethodRead || ok;
       } else if (name == "Browsers") {
         ok = Browsers();
       } else if (name == "AdditionalOptions") {
@@ -278,8 +281,37 @@ class TConfigReader {
     return CutOff(open ? "FileMask" : "FileSearchMasks");
   }
 
+  // An exception list cut short by a stop keeps what was read and then every default
+  // exception it lacks, in the default order: a file that ends after its first mask must
+  // not open winsxs to the search. A list read to its end tag stays as it was read.
   bool Exceptions() {
     if (!NoAttributes()) return false;
+    if (ExceptionsBody()) return true;
+    KeepDefaults(R.Exceptions.FileMasks, D.Exceptions.FileMasks);
+    KeepDefaults(R.Exceptions.DirectoryMasks, D.Exceptions.DirectoryMasks);
+    return false;
+  }
+
+  static void KeepDefaults(TStringList& List, const TStringList& Defaults) {
+    auto same = [](const std::string& A, const std::string& B) {
+      if (A.size() != B.size()) return false;
+      for (size_t i = 0; i < A.size(); ++i) {
+        char a = A[i], b = B[i];
+        if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 32);
+        if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 32);
+        if (a != b) return false;
+      }
+      return true;
+    };
+    const size_t read = List.size();
+    for (const std::string& mask : Defaults) {
+      bool there = false;
+      for (size_t i = 0; i < read && !there; ++i) there = same(List[i], mask);
+      if (!there) List.push_back(mask);
+    }
+  }
+
+  bool ExceptionsBody() {
     R.Exceptions.FileMasks.clear();
     R.Exceptions.DirectoryMasks.clear();
     if (P.PartKind() == pkEmptyTag) return true;
@@ -449,7 +481,9 @@ class TConfigReader {
 
   TXmlParser& P;
   TTWRecordConfig& R;
+  const TTWRecordConfig& D;
   TTWReadStop& S;
+  bool FMethodRead = false;  // DeleteFiles was read to its end
 };
 
 // --- Writing -----------------------------------------------------------------------
@@ -596,13 +630,32 @@ void TTWConfig::FillDefaults(TTWRecordConfig& Rec) {
 
 void TTWConfig::Load() {
   LastReadStop = TTWReadStop();
+  LoadProblem = TTWLoadProblem::None;
+  LoadProblemWhy.clear();
+  switch (Platform().CheckSettingsFile(FileName, LoadProblemWhy)) {
+    case TTWPlatform::TSettingsFile::Missing:
+      LoadProblemWhy.clear();
+      return;
+    case TTWPlatform::TSettingsFile::Untrusted:
+      // Another user's file, or one others may change, never decides a run.
+      LoadProblem = TTWLoadProblem::Untrusted;
+      return;
+    case TTWPlatform::TSettingsFile::Present:
+      break;
+  }
   try {
     TXmlParser parser;
-    if (!parser.LoadDocument(FileName)) return;
+    if (!parser.LoadDocument(FileName)) {
+      // There, but not readable: the defaults serve this run, and the file is kept.
+      LoadProblem = TTWLoadProblem::Unreadable;
+      return;
+    }
     parser.Rewind();
-    TConfigReader(parser, Current, LastReadStop).Document();
+    TConfigReader(parser, Current, Defaults, LastReadStop).Document();
   } catch (...) {
-    // A file that cannot be read leaves what was read so far; nothing is reported.
+    // A file that could not be read to its end leaves what was read so far, and is kept
+    // as it is on disk.
+    LoadProblem = TTWLoadProblem::Unreadable;
   }
 }
 
@@ -611,6 +664,8 @@ std::string TTWConfig::AsText() const {
 }
 
 void TTWConfig::Save() {
+  // A file that was there but not read holds settings that must not be lost.
+  if (LoadProblem != TTWLoadProblem::None) return;
   try {
     // The whole text is built before the file is touched, and only a complete document
     // replaces the old file: a failure keeps the previous settings on disk.

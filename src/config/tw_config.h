@@ -19,9 +19,18 @@ struct TTWReadStop {
     CutOff,     // the file ends before the element's end tag
   };
   TKind Kind = None;
-  int Line = 0;        // from 1; 0 for CutOff
-  std::string Name;    // the element, attribute or end tag; for CutOff the open element
-  std::string Parent;  // the element it stands in; empty at the top level
+  int Line = 0;               // from 1; 0 for CutOff
+  std::string Name;           // the element, attribute or end tag; for CutOff the open element
+  std::string Parent;         // the element it stands in; empty at the top level
+  bool MethodUnread = false;  // the delete method came after the stop: it kept its default
+};
+
+// Why the settings file was not read at all: the settings are then the defaults, and Save
+// leaves the file as it is, so that a file the program could not read is never lost.
+enum class TTWLoadProblem : uint8_t {
+  None,
+  Unreadable,  // it exists but could not be read (no permission, not a file, an I/O error)
+  Untrusted,   // it or its folder is another user's, or others may write to it
 };
 
 class TTWConfig {
@@ -32,8 +41,12 @@ class TTWConfig {
 
   void Reset();
   void FillDefaults(TTWRecordConfig& Rec);
-  void Load();  // never fails, reports nothing; notes in LastReadStop where it stopped
-  void Save();  // never fails, reports nothing; replaces the file atomically
+  // Never fails; notes in LastReadStop where reading stopped, and in LoadProblem why the
+  // file was not read.
+  void Load();
+  // Never fails, reports nothing; replaces the file atomically. Writes nothing when the
+  // file was not read for a LoadProblem.
+  void Save();
   // The document that Save writes for Current.
   std::string AsText() const;
 
@@ -43,6 +56,8 @@ class TTWConfig {
   TTWRecordConfig Defaults;
   TTWInstalledBrowsers Installed;
   TTWReadStop LastReadStop;
+  TTWLoadProblem LoadProblem = TTWLoadProblem::None;
+  std::string LoadProblemWhy;  // the system's words for it
 };
 
 // The one settings object of the process (created by start-up).

@@ -37,6 +37,13 @@ TTWFailure LastFailure() {
   return g_lastFailure;
 }
 
+TTWPlatform::TSettingsFile TTWPlatform::CheckSettingsFile(const std::string& HostPath,
+                                                          std::string& Why) {
+  Why.clear();
+  std::string data;
+  return ReadWholeFile(HostPath, data) ? TSettingsFile::Present : TSettingsFile::Missing;
+}
+
 TTWDriveWhere TTWPlatform::DriveWhere(char) {
   return {};
 }

@@ -384,6 +384,18 @@ class TTWPlatform {
   // name only: the other names keep the old content. Temporary files that an earlier
   // save of the same file left behind when it was killed are removed.
   virtual bool ReplaceFile(const std::string& HostPath, const std::string& Data) = 0;
+  // Whether the settings file at HostPath may be read and written: Missing when nothing
+  // is there (a save makes it), Untrusted when the file or its folder belongs to another
+  // user than this one or root, or others may write to it (a folder with the sticky bit
+  // excepted, where they cannot replace this user's file), with the reason in Why.
+  // The default trusts every file.
+  enum class TSettingsFile { Present, Missing, Untrusted };
+  virtual TSettingsFile CheckSettingsFile(const std::string& HostPath, std::string& Why);
+  // Whether a copy of the program in ProgramFolder keeps its settings beside itself (a
+  // portable copy): by default, when this user may write there.
+  virtual bool SettingsBesideProgram(const std::string& ProgramFolder) {
+    return CanWriteFolder(ProgramFolder);
+  }
   // Whether this user may create and replace files in HostFolder, as the system decides
   // for the effective user (read-only mounts and ACLs included; a root user may write
   // anywhere else). The default says yes.

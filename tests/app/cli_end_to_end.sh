@@ -116,7 +116,24 @@ for cmd in preview settings; do
   [ "$(grep -c 'warning' "$tmp/err")" = 1 ] || fail "$cmd: not one warning line: $(cat "$tmp/err")"
   grep -qF "stopped at line $stopline: attribute \"Aardvark\" of \"DeleteFiles\" is not known" \
     "$tmp/err" || fail "$cmd: warning text: $(cat "$tmp/err")"
+  grep -qF "the delete method among them (now normal removal)" "$tmp/err" ||
+    fail "$cmd: the warning does not say the delete method fell back"
 done
+# --- a settings file that is there but cannot be read: nothing is done, and it is kept
+mkdir -p "$tmp/unreadable.dat/keep"
+for cmd in settings preview clean; do
+  expect_rc 6 "$CLI" /f "$tmp/unreadable.dat" $cmd
+  grep -q 'could not be read; nothing was searched or written' "$tmp/err" ||
+    fail "$cmd: no word about the unreadable settings: $(cat "$tmp/err")"
+  [ -d "$tmp/unreadable.dat/keep" ] || fail "$cmd: the unreadable settings were replaced"
+done
+# --- nor one in a folder that others may change
+mkdir "$tmp/open" && cp "$cfg" "$tmp/open/system.dat" && chmod 777 "$tmp/open"
+cp "$tmp/open/system.dat" "$tmp/open.before"
+expect_rc 6 "$CLI" /f "$tmp/open/system.dat" settings
+grep -q 'is not used: its folder .* others may write to it' "$tmp/err" ||
+  fail "no reason for a settings file others may change: $(cat "$tmp/err")"
+cmp -s "$tmp/open/system.dat" "$tmp/open.before" || fail "a settings file others may change was written"
 expect_rc 0 "$CLI" /f "$cfg" settings
 [ ! -s "$tmp/err" ] || fail "a whole file gave a warning: $(cat "$tmp/err")"
 

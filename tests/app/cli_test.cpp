@@ -61,7 +61,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "b",
                     "a\\u2028b",
                     "a\xe2\x80\xa8"
-                    "b"}),
+                    "b"},
+        // Invisible characters that reorder or hide text: "rtl<U+202E>gnp.tmp" would show
+        // as "rtlpmt.png". JSON keeps the real name; the terminal shows the code.
+        TEscapeCase{"right-to-left override", "rtl\xe2\x80\xaegnp.tmp", "rtl\xe2\x80\xaegnp.tmp",
+                    "rtl\\u202egnp.tmp"},
+        TEscapeCase{"isolates and marks",
+                    "a\xe2\x81\xa6"
+                    "b\xe2\x81\xa9\xe2\x80\x8f\xd8\x9c",
+                    "a\xe2\x81\xa6"
+                    "b\xe2\x81\xa9\xe2\x80\x8f\xd8\x9c",
+                    "a\\u2066b\\u2069\\u200f\\u061c"},
+        TEscapeCase{"zero width and byte order mark", "x\xe2\x80\x8by\xef\xbb\xbf",
+                    "x\xe2\x80\x8by\xef\xbb\xbf", "x\\u200by\\ufeff"}),
     [](const ::testing::TestParamInfo<TEscapeCase>& I) {
       std::string n;
       for (char ch : std::string(I.param.Name))

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "config/tw_config.h"
@@ -9,6 +11,23 @@
 #include "config_platform.h"
 
 namespace {
+
+// Read, then each of Defaults not among Read in any ASCII case, in their order.
+TStringList WithDefaults(TStringList Read, const TStringList& Defaults) {
+  const size_t n = Read.size();
+  for (const std::string& d : Defaults) {
+    bool there = false;
+    for (size_t i = 0; i < n && !there; ++i) {
+      there = Read[i].size() == d.size() &&
+              std::equal(d.begin(), d.end(), Read[i].begin(), [](char a, char b) {
+                return std::toupper(static_cast<unsigned char>(a)) ==
+                       std::toupper(static_cast<unsigned char>(b));
+              });
+    }
+    if (!there) Read.push_back(d);
+  }
+  return Read;
+}
 
 class ConfigLoad : public ::testing::Test {
  protected:
@@ -100,6 +119,43 @@ TEST_F(ConfigLoad, UnreadableOrForeignFilesKeepTheDefaults) {
   TTWConfig missing(kConfigFile);
   missing.Load();
   EXPECT_EQ(RecordDifference(missing.Current, missing.Defaults), "");
+}
+
+// A file that is there but was not read (no permission, another user's) is never
+// replaced by the defaults: this run uses them, and the file stays as it was.
+TEST_F(ConfigLoad, AFileThatWasNotReadIsNeverWrittenOver) {
+  const std::string saved = Root("<DeleteFiles MoveToRecycleBin=\"1\"/>");
+  const struct {
+    const char* Name;
+    std::set<std::string>* Set;
+    TTWLoadProblem Problem;
+  } cases[] = {{"unreadable", &P.Unreadable, TTWLoadProblem::Unreadable},
+               {"another user's", &P.Untrusted, TTWLoadProblem::Untrusted}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    P.Unreadable.clear();
+    P.Untrusted.clear();
+    P.Files[kConfigFile] = saved;
+    c.Set->insert(kConfigFile);
+    TTWConfig config(kConfigFile);
+    config.Load();
+    EXPECT_EQ(config.LoadProblem, c.Problem);
+    EXPECT_EQ(RecordDifference(config.Current, config.Defaults), "");
+    config.Current.DeleteFiles.ConformationDialog = 0;  // changed in the window
+    const int replaces = P.Replaces;
+    config.Save();
+    EXPECT_EQ(P.Replaces, replaces);
+    EXPECT_EQ(P.Files[kConfigFile], saved);
+  }
+  // A file that is simply not there is made at the end, as always.
+  P.Unreadable.clear();
+  P.Untrusted.clear();
+  P.Files.clear();
+  TTWConfig fresh(kConfigFile);
+  fresh.Load();
+  EXPECT_EQ(fresh.LoadProblem, TTWLoadProblem::None);
+  fresh.Save();
+  EXPECT_EQ(P.Files.count(kConfigFile), 1u);
 }
 
 TEST_F(ConfigLoad, DeleteMethodIsOnlyRaisedAndShredWins) {
@@ -349,10 +405,56 @@ TEST_F(ConfigLoad, AMaskLeftOpenCountsUnlessTheFileEndsInIt) {
     if (search) {
       EXPECT_EQ(config->Current.FileSearchMasks, c.Search);
     } else {
-      EXPECT_EQ(config->Current.Exceptions.FileMasks, c.Files);
-      EXPECT_EQ(config->Current.Exceptions.DirectoryMasks, c.Dirs);
+      // A list read to its end tag stays as read; one the file cut short gets the
+      // default exceptions it lacks.
+      const TTWReadStop& stop = config->LastReadStop;
+      const bool cut =
+          stop.Parent == "Exceptions" || (stop.Kind == TTWReadStop::CutOff && stop.Name != "TDW");
+      EXPECT_EQ(config->Current.Exceptions.FileMasks,
+                cut ? WithDefaults(c.Files, config->Defaults.Exceptions.FileMasks) : c.Files);
+      EXPECT_EQ(config->Current.Exceptions.DirectoryMasks,
+                cut ? WithDefaults(c.Dirs, config->Defaults.Exceptions.DirectoryMasks) : c.Dirs);
     }
   }
+}
+
+// A stop inside an exception list (a file cut short, an element of a newer version) must
+// not open what the defaults spare: the list keeps what was read, then each default
+// exception it lacks, in the default order. A list read to its end tag, even an empty
+// one, stays exactly as read, and the search masks never gain anything.
+TEST_F(ConfigLoad, AnExceptionListCutShortKeepsTheDefaultExceptions) {
+  const TStringList defFiles = TTWConfig(kConfigFile).Defaults.Exceptions.FileMasks;
+  const TStringList defDirs = {"$hf_mig$", "winsxs"};
+  const struct {
+    const char* Name;
+    const char* Body;
+    TStringList Files, Dirs;
+  } cases[] = {
+      {"cut after the first file mask", "<Exceptions><FileMask>mine.tmp</FileMask>",
+       WithDefaults({"mine.tmp"}, defFiles), defDirs},
+      {"cut after a directory mask in another case",
+       "<Exceptions><FileMask>INFO2</FileMask><DirectoryMask>WinSxS</DirectoryMask>",
+       WithDefaults({"INFO2"}, defFiles),
+       {"WinSxS", "$hf_mig$"}},
+      {"an element of a newer version",
+       "<Exceptions><DirectoryMask>Cache</DirectoryMask><Rule/>",
+       defFiles,
+       {"Cache", "$hf_mig$", "winsxs"}},
+      {"read to its end, empty", "<Exceptions></Exceptions><Bogus/>", {}, {}},
+      {"read to its end",
+       "<Exceptions><DirectoryMask>Cache</DirectoryMask></Exceptions>",
+       {},
+       {"Cache"}},
+      {"an empty element", "<Exceptions/>", {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto config = LoadText("<TDW>" + std::string(c.Body));
+    EXPECT_EQ(config->Current.Exceptions.FileMasks, c.Files);
+    EXPECT_EQ(config->Current.Exceptions.DirectoryMasks, c.Dirs);
+  }
+  auto cut = LoadText("<TDW><FileSearchMasks><FileMask>*.tmp</FileMask>");
+  EXPECT_EQ(cut->Current.FileSearchMasks, (TStringList{"*.tmp"}));
 }
 
 // Where reading stopped is noted for the front ends, which may warn about it.
@@ -365,27 +467,34 @@ TEST_F(ConfigLoad, WhereReadingStoppedIsNoted) {
     int Line;
     const char* What;
     const char* Parent;
+    bool MethodUnread = false;  // the delete method came after the stop
   } cases[] = {
       {"whole file", Root("<DeleteFiles MoveToRecycleBin=\"1\"/>"), K::None, 0, "", ""},
       {"empty file", "", K::None, 0, "", ""},
-      {"foreign root", "<?xml version=\"1.0\"?>\r\n<html>\r\n</html>", K::Element, 2, "html", ""},
-      {"root attribute", "<TDW Build=\"7\" Language=\"de\"/>", K::Attribute, 1, "Build", "TDW"},
-      {"unknown element", "<TDW>\r\n  <Extra/>\r\n</TDW>", K::Element, 2, "Extra", "TDW"},
+      {"foreign root", "<?xml version=\"1.0\"?>\r\n<html>\r\n</html>", K::Element, 2, "html", "",
+       true},
+      {"root attribute", "<TDW Build=\"7\" Language=\"de\"/>", K::Attribute, 1, "Build", "TDW",
+       true},
+      {"unknown element", "<TDW>\r\n  <Extra/>\r\n</TDW>", K::Element, 2, "Extra", "TDW", true},
       {"unknown attribute before the method",
        "<TDW>\n<DeleteFiles\n Aardvark=\"1\" MoveToRecycleBin=\"1\"/>\n</TDW>", K::Attribute, 2,
-       "Aardvark", "DeleteFiles"},
+       "Aardvark", "DeleteFiles", true},
       {"attribute on a list", Root("<Exceptions Kind=\"1\"/>"), K::Attribute, 1, "Kind",
-       "Exceptions"},
+       "Exceptions", true},
       {"options attribute", Root("<Browsers><Options Zebra=\"1\"/></Browsers>"), K::Attribute, 1,
-       "Zebra", "Options"},
+       "Zebra", "Options", true},
       {"child of AdditionalOptions", Root("<AdditionalOptions>\n<X/></AdditionalOptions>"),
-       K::Element, 2, "X", "AdditionalOptions"},
+       K::Element, 2, "X", "AdditionalOptions", true},
       {"text outside a mask", Root("<Exceptions>\n\nloose</Exceptions>"), K::Text, 1, "",
-       "Exceptions"},
-      {"stray end tag", Root("<Drives></Drive></Drives>"), K::EndTag, 1, "Drive", "Drives"},
-      {"cut off in a mask", "<TDW><FileSearchMasks><FileMask>*.t", K::CutOff, 0, "FileMask", ""},
-      {"cut off in the drives", "<TDW><Drives><Drive>C</Drive>", K::CutOff, 0, "Drives", ""},
-      {"cut off in the root", "<TDW><Drives/>", K::CutOff, 0, "TDW", ""},
+       "Exceptions", true},
+      {"stray end tag", Root("<Drives></Drive></Drives>"), K::EndTag, 1, "Drive", "Drives", true},
+      {"cut off in a mask", "<TDW><FileSearchMasks><FileMask>*.t", K::CutOff, 0, "FileMask", "",
+       true},
+      {"cut off in the drives", "<TDW><Drives><Drive>C</Drive>", K::CutOff, 0, "Drives", "", true},
+      {"cut off after the method",
+       "<TDW><DeleteFiles MoveToRecycleBin=\"1\"/><Drives><Drive>C</Drive>", K::CutOff, 0, "Drives",
+       ""},
+      {"cut off in the root", "<TDW><Drives/>", K::CutOff, 0, "TDW", "", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -395,6 +504,7 @@ TEST_F(ConfigLoad, WhereReadingStoppedIsNoted) {
     EXPECT_EQ(s.Line, c.Line);
     EXPECT_EQ(s.Name, c.What);
     EXPECT_EQ(s.Parent, c.Parent);
+    EXPECT_EQ(s.MethodUnread, c.MethodUnread);
   }
   // A later Load starts afresh.
   P.Files[kConfigFile] = Root("");
@@ -475,6 +585,15 @@ TEST_F(ConfigLoad, TruncatedFilesKeepOnlyWhatWasWhole) {
   auto is_prefix = [](const TStringList& Got, const TStringList& Of) {
     return Got.size() <= Of.size() && std::equal(Got.begin(), Got.end(), Of.begin());
   };
+  // What an exception list cut short holds: a part of the written list, then the default
+  // exceptions it lacks.
+  auto cut_exceptions = [](const TStringList& Got, const TStringList& Of,
+                           const TStringList& Defaults) {
+    for (size_t k = 0; k <= Of.size(); ++k)
+      if (Got == WithDefaults(TStringList(Of.begin(), Of.begin() + static_cast<long>(k)), Defaults))
+        return true;
+    return false;
+  };
   for (size_t cut = 0; cut <= full.size(); ++cut) {
     SCOPED_TRACE("cut at " + std::to_string(cut));
     auto c = LoadText(full.substr(0, cut));
@@ -482,11 +601,14 @@ TEST_F(ConfigLoad, TruncatedFilesKeepOnlyWhatWasWhole) {
     if (r.FileSearchMasks != c->Defaults.FileSearchMasks) {
       EXPECT_TRUE(is_prefix(r.FileSearchMasks, source.Current.FileSearchMasks));
     }
-    if (r.Exceptions.FileMasks != c->Defaults.Exceptions.FileMasks) {
-      EXPECT_TRUE(is_prefix(r.Exceptions.FileMasks, source.Current.Exceptions.FileMasks));
+    if (r.Exceptions.FileMasks != source.Current.Exceptions.FileMasks) {
+      EXPECT_TRUE(cut_exceptions(r.Exceptions.FileMasks, source.Current.Exceptions.FileMasks,
+                                 c->Defaults.Exceptions.FileMasks));
     }
-    if (r.Exceptions.DirectoryMasks != c->Defaults.Exceptions.DirectoryMasks) {
-      EXPECT_TRUE(is_prefix(r.Exceptions.DirectoryMasks, source.Current.Exceptions.DirectoryMasks));
+    if (r.Exceptions.DirectoryMasks != source.Current.Exceptions.DirectoryMasks) {
+      EXPECT_TRUE(cut_exceptions(r.Exceptions.DirectoryMasks,
+                                 source.Current.Exceptions.DirectoryMasks,
+                                 c->Defaults.Exceptions.DirectoryMasks));
     }
     // Around the tags themselves a cut may leave a tag whose name is still whole.
     const std::string ticked = SelectedDrives(r);

@@ -47,8 +47,19 @@ class TConfigPlatform : public TTWNullPlatform {
   void RegisterChrome() { Keys.insert("SOFTWARE\\Clients\\StartMenuInternet\\Google Chrome"); }
   void RegisterFirefox() { Keys.insert("SOFTWARE\\Clients\\StartMenuInternet\\FIREFOX.EXE"); }
 
+  TSettingsFile CheckSettingsFile(const std::string& HostPath, std::string& Why) override {
+    if (Untrusted.count(HostPath)) {
+      Why = "it belongs to another user (uid 1001)";
+      return TSettingsFile::Untrusted;
+    }
+    return Files.count(HostPath) || Unreadable.count(HostPath) ? TSettingsFile::Present
+                                                               : TSettingsFile::Missing;
+  }
+  std::set<std::string> Unreadable, Untrusted;  // settings files there but not to be read
+
   bool ReadWholeFile(const std::string& HostPath, std::string& Data) override {
     ++Reads;
+    if (Unreadable.count(HostPath)) return false;
     auto it = Files.find(HostPath);
     if (it == Files.end()) return false;
     Data = it->second;

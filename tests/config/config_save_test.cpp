@@ -266,6 +266,9 @@ class THostFilesPlatform : public TConfigPlatform {
   bool ReplaceFile(const std::string& Path, const std::string& Data) override {
     return Host->ReplaceFile(Path, Data);
   }
+  TSettingsFile CheckSettingsFile(const std::string& Path, std::string& Why) override {
+    return Host->CheckSettingsFile(Path, Why);
+  }
   std::unique_ptr<TTWPlatform> Host;
 };
 

@@ -148,4 +148,71 @@ TEST_F(UserConfigTest, AFolderIsWritableOnlyWhenTheSystemWouldLetUsWrite) {
   EXPECT_FALSE(Host->CanWriteFolder(Ro + "/"));
 }
 
+// A settings file decides what a run deletes: one that another user could have put there
+// or changed is not used, checked on the folder and the file themselves.
+TEST_F(UserConfigTest, OnlyASettingsFileOfTheUsersOwnIsUsed) {
+  ASSERT_FALSE(Dir.empty());
+  using S = TTWPlatform::TSettingsFile;
+  struct TCase {
+    const char* Name;
+    mode_t FolderMode;
+    mode_t FileMode;  // 0: no file
+    S Want;
+  };
+  const TCase cases[] = {
+      {"private folder and file", 0700, 0600, S::Present},
+      {"usual modes", 0755, 0644, S::Present},
+      {"no file yet", 0700, 0, S::Missing},
+      {"folder others may write to", 0777, 0644, S::Untrusted},
+      {"no file, folder others may write to", 0777, 0, S::Untrusted},
+      {"shared folder with the sticky bit", 01777, 0644, S::Present},
+      {"file others may write to", 0755, 0666, S::Untrusted},
+  };
+  int n = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string folder = Dir + "/case" + std::to_string(n++);
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(folder.c_str(), c.FolderMode), 0);
+    const std::string file = folder + "/system.dat";
+    if (c.FileMode) {
+      std::ofstream(file) << "<TDW/>";
+      ASSERT_EQ(chmod(file.c_str(), c.FileMode), 0);
+    }
+    std::string why;
+    EXPECT_EQ(Host->CheckSettingsFile(file, why), c.Want);
+    EXPECT_EQ(why.empty(), c.Want != S::Untrusted) << why;
+  }
+  // Another user's folder or file: only root can make them.
+  if (geteuid() != 0) GTEST_SKIP() << "giving files to another user takes root";
+  const std::string theirs = Dir + "/theirs";
+  ASSERT_EQ(mkdir(theirs.c_str(), 0755), 0);
+  ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
+  std::string why;
+  EXPECT_EQ(Host->CheckSettingsFile(theirs + "/system.dat", why), S::Untrusted);
+  EXPECT_NE(why.find("another user"), std::string::npos) << why;
+  const std::string mine = Dir + "/mine";
+  ASSERT_EQ(mkdir(mine.c_str(), 0755), 0);
+  std::ofstream(mine + "/system.dat") << "<TDW/>";
+  ASSERT_EQ(chown((mine + "/system.dat").c_str(), 65534, 65534), 0);
+  EXPECT_EQ(Host->CheckSettingsFile(mine + "/system.dat", why), S::Untrusted);
+}
+
+// A copy of the program keeps its settings beside itself only in a folder of its user's
+// own that no one else may write to; never in the system's folders, not even for root.
+TEST_F(UserConfigTest, SettingsBesideTheProgramOnlyInAPrivateFolder) {
+  ASSERT_FALSE(Dir.empty());
+  const std::string own = Dir + "/prog";
+  ASSERT_EQ(mkdir(own.c_str(), 0755), 0);
+  EXPECT_TRUE(Host->SettingsBesideProgram(own + "/"));
+  const std::string open = Dir + "/open";
+  ASSERT_EQ(mkdir(open.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(open.c_str(), 0777), 0);  // an install made under umask 000
+  EXPECT_FALSE(Host->SettingsBesideProgram(open + "/"));
+  // /usr/lib, as an installed copy's folder, reached through a link.
+  const std::string installed = Dir + "/usrlib";
+  ASSERT_EQ(symlink("/usr/lib", installed.c_str()), 0);
+  EXPECT_FALSE(Host->SettingsBesideProgram(installed + "/"));
+}
+
 }  // namespace

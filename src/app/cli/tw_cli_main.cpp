@@ -602,7 +602,17 @@ int main(int argc, char** argv) {
     if (!warning.empty()) std::fprintf(stderr, "tidewell-cli: %s\n", warning.c_str());
     UseLanguage(cfg.Current.Language);
     helper.LoadNames();
-    if (options.Command == TCommand::Settings)
+    if (cfg.LoadProblem != TTWLoadProblem::None) {
+      // Without a review, the defaults could delete what the user's own settings spare;
+      // and the file, kept as it is, is not written over.
+      std::fprintf(stderr, "tidewell-cli: %s; nothing was searched or written\n",
+                   TerminalSafe(cfg.LoadProblem == TTWLoadProblem::Unreadable
+                                    ? "the settings file " + cfg.FileName + " could not be read"
+                                    : "the settings file " + cfg.FileName +
+                                          " is not used: " + cfg.LoadProblemWhy)
+                       .c_str());
+      rc = kExitSettingsNotRead;
+    } else if (options.Command == TCommand::Settings)
       rc = WriteSettings(cfg, options.Json);
     else
       rc = RunCleaning(cfg, options.Command == TCommand::Clean, options.Json, nullptr).Rc;

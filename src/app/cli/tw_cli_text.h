@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/tw_shown_text.h"
 #include "app/tw_usage.h"
 #include "config/tw_config.h"
 #include "search/tw_helper.h"
@@ -21,6 +22,7 @@ inline constexpr int kExitUsage = 2;
 inline constexpr int kExitNoSystem = 3;
 inline constexpr int kExitBadMask = 4;
 inline constexpr int kExitNotAllDeleted = 5;
+inline constexpr int kExitSettingsNotRead = 6;
 inline constexpr int kExitCancelled = 130;
 inline constexpr TTWExitCode kExitCodes[] = {
     {0, "success"},
@@ -30,6 +32,9 @@ inline constexpr TTWExitCode kExitCodes[] = {
     {kExitBadMask, "an invalid mask in the settings"},
     {kExitNotAllDeleted,
      "clean: some ticked entries could not be deleted (each is named with why)"},
+    {kExitSettingsNotRead,
+     "the settings file is there but could not be read, or is not the user's own; nothing "
+     "was done and the file was kept as it is"},
     {kExitCancelled, "cancelled (Ctrl+C)"},
 };
 
@@ -237,7 +242,8 @@ inline std::string JsonEscape(std::string_view S) {
 
 // The text for a terminal: well-formed, printable UTF-8 stays; control characters, DEL,
 // C1 controls and bytes that are not well-formed UTF-8 become \xNN, one per byte, so a
-// name on disk can never send an escape sequence.
+// name on disk can never send an escape sequence; invisible characters that reorder or
+// hide text become \uXXXX, so a name shows as what it is.
 inline std::string TerminalSafe(std::string_view S) {
   std::string out;
   out.reserve(S.size());
@@ -248,6 +254,8 @@ inline std::string TerminalSafe(std::string_view S) {
     if (n == 0) n = 1;
     if (control) {
       for (size_t k = 0; k < n; ++k) AppendHex(out, "\\x", static_cast<unsigned char>(S[i + k]), 2);
+    } else if (IsHiddenFormatCharacter(code)) {
+      AppendHex(out, "\\u", code, 4);
     } else {
       out.append(S.data() + i, n);
     }
@@ -262,13 +270,15 @@ inline std::string TerminalSafe(std::string_view S) {
 // then delete by another method than the one it names.
 inline std::string ReadStopWarning(std::string_view FileName, const TTWReadStop& Stop) {
   auto q = [](std::string_view Name) { return "\"" + TerminalSafe(Name) + "\""; };
+  const std::string method =
+      Stop.MethodUnread ? ", the delete method among them (now normal removal)" : "";
   std::string what;
   switch (Stop.Kind) {
     case TTWReadStop::None:
       return {};
     case TTWReadStop::CutOff:
       return "warning: " + TerminalSafe(FileName) + " ends inside " + q(Stop.Name) +
-             "; the settings after it keep their defaults";
+             "; the settings after it keep their defaults" + method;
     case TTWReadStop::Element:
       what = Stop.Parent.empty() ? "element " + q(Stop.Name) + " is not the settings root \"TDW\""
                                  : "element " + q(Stop.Name) + " is not known in " + q(Stop.Parent);
@@ -285,7 +295,8 @@ inline std::string ReadStopWarning(std::string_view FileName, const TTWReadStop&
       break;
   }
   return "warning: reading " + TerminalSafe(FileName) + " stopped at line " +
-         std::to_string(Stop.Line) + ": " + what + "; the settings after it keep their defaults";
+         std::to_string(Stop.Line) + ": " + what + "; the settings after it keep their defaults" +
+         method;
 }
 
 // At most Width bytes of Text, keeping its end (the informative part of a path) and

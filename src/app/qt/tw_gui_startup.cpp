@@ -13,6 +13,8 @@
 #include "app/qt/tw_gui_status.h"
 #include "app/qt/tw_gui_translate.h"
 #include "app/tw_i18n.h"
+#include "app/tw_settings_notice.h"
+#include "app/tw_shown_text.h"
 #include "config/tw_config.h"
 #include "dialogs/qt/tw_frm_deleted.h"
 #include "dialogs/qt/tw_frm_options.h"
@@ -26,6 +28,34 @@ constexpr int kExitUsage = 2;
 
 QString Q(const std::string& Text) {
   return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
+}
+
+// A warning over the window, as plain text: it may hold names from a file.
+void Warn(QWidget* Parent, const char* Name, const QString& Text) {
+  QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), Text,
+                  QMessageBox::Ok, Parent);
+  box.setObjectName(Name);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+// Names from the settings file as the window shows them: control characters as their
+// pictures, invisible formatting characters as their code.
+std::string ShownSettingsText(const std::string& Text) {
+  std::string out = ShowHiddenFormatCharacters(Text);
+  std::string shown;
+  for (char c : out) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) {
+      const unsigned code = u == 0x7F ? 0x2421 : 0x2400 + u;
+      shown += static_cast<char>(0xE0 | (code >> 12));
+      shown += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      shown += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
 }
 
 }  // namespace
@@ -138,9 +168,14 @@ int TidewellMain(QApplication& App, const std::vector<std::string>& Args,
   if (!Platform().SystemFound(why)) {
     // Said once, over the window, which then shows an empty drive list.
     QTimer::singleShot(0, frmMain.get(), [why] {
-      if (FrmMain)
-        QMessageBox::warning(FrmMain, QApplication::applicationDisplayName(),
-                             "No Windows system was found.\n" + Q(why));
+      if (FrmMain) Warn(FrmMain, "NoSystemBox", "No Windows system was found.\n" + Q(why));
+    });
+  }
+  // A settings file that was not read, or not to its end, is said once at start.
+  const std::string notice = SettingsNotice(*config, ShownSettingsText);
+  if (!notice.empty()) {
+    QTimer::singleShot(0, frmMain.get(), [notice] {
+      if (FrmMain) Warn(FrmMain, "SettingsNoticeBox", Q(notice));
     });
   }
   if (Options.BeforeLoop) Options.BeforeLoop();

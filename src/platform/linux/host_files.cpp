@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <limits.h>
 #include <pwd.h>
 #include <spawn.h>
@@ -263,6 +264,86 @@ std::string HostProgramFileName() {
     if (Buf.size() >= (1u << 16)) return std::string();
     Buf.resize(Buf.size() * 2);
   }
+}
+
+namespace {
+
+// Whether the object whose status is St is this user's (or root's) and no one else may
+// write to it. Write permission of the user's own private group (named as the user, the
+// habit of umask 002) does not count; a folder with the sticky bit lets others add
+// files but never replace or remove this user's.
+bool OwnAndPrivate(const struct stat& St, bool Folder, std::string& Why) {
+  const uid_t me = geteuid();
+  if (St.st_uid != me && St.st_uid != 0) {
+    Why = "it belongs to another user (uid " + std::to_string(St.st_uid) + ")";
+    return false;
+  }
+  bool groupWrite = (St.st_mode & S_IWGRP) != 0;
+  if (groupWrite && St.st_gid == getegid()) {
+    std::vector<char> Buf(16384);
+    passwd Pw;
+    passwd* Found = nullptr;
+    group Gr;
+    group* GFound = nullptr;
+    if (getpwuid_r(me, &Pw, Buf.data(), Buf.size() / 2, &Found) == 0 && Found &&
+        getgrgid_r(St.st_gid, &Gr, Buf.data() + Buf.size() / 2, Buf.size() / 2, &GFound) == 0 &&
+        GFound && strcmp(Pw.pw_name, Gr.gr_name) == 0 && (!Gr.gr_mem || !Gr.gr_mem[0]))
+      groupWrite = false;
+  }
+  const bool othersWrite = groupWrite || (St.st_mode & S_IWOTH) != 0;
+  if (othersWrite && !(Folder && (St.st_mode & S_ISVTX))) {
+    Why = "others may write to it";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int HostCheckSettingsFile(const std::string& Path, std::string& Why) {
+  Why.clear();
+  const size_t Slash = Path.find_last_of('/');
+  const std::string Dir = Slash == std::string::npos ? "."
+                          : Slash == 0               ? "/"
+                                                     : Path.substr(0, Slash);
+  const std::string Name = Slash == std::string::npos ? Path : Path.substr(Slash + 1);
+  TFd D(open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!D.Valid())
+    return errno == ENOENT || errno == ENOTDIR
+               ? 1
+               : 0;  // a folder we cannot read: tried, and found unreadable
+  struct stat St;
+  if (fstat(D.Get(), &St) != 0) return 0;
+  std::string WhyFolder;
+  if (!OwnAndPrivate(St, true, WhyFolder)) {
+    Why = "its folder " + Dir + ": " + WhyFolder;
+    return 2;
+  }
+  // The file as a save would reach it: a link is followed to the file it names.
+  if (fstatat(D.Get(), Name.c_str(), &St, 0) != 0) return errno == ENOENT ? 1 : 0;
+  if (!OwnAndPrivate(St, false, Why)) return 2;
+  return 0;
+}
+
+bool HostSettingsBesideProgram(const std::string& ProgramDir) {
+  if (!HostCanWriteFolder(ProgramDir)) return false;
+  TFd D(open(ProgramDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  struct stat St;
+  std::string Why;
+  // A folder others may write to (an install made under umask 000) would let their file
+  // decide this user's runs.
+  if (!D.Valid() || fstat(D.Get(), &St) != 0 || !OwnAndPrivate(St, false, Why)) return false;
+  // Root may write anywhere: an installed copy run as root still keeps its settings in
+  // root's own folder, never among the system's files.
+  if (geteuid() == 0) {
+    char Real[PATH_MAX];
+    if (!realpath(ProgramDir.c_str(), Real)) return false;
+    const std::string R = Real;
+    for (const char* System : {"/usr", "/opt", "/etc", "/var", "/boot", "/srv"})
+      if (R == System || R.compare(0, strlen(System) + 1, std::string(System) + "/") == 0)
+        return false;
+  }
+  return true;
 }
 
 bool HostCanWriteFolder(const std::string& Path) {

@@ -22,6 +22,13 @@ bool HostReadSmallFile(const std::string& Path, size_t Limit, std::string& Data,
 // killed saves (unlocked, ours) are removed first.
 bool HostReplaceFile(const std::string& Path, const std::string& Data);
 std::string HostProgramFileName();
+// Whether a settings file may be used (see TTWPlatform::CheckSettingsFile): 0 present,
+// 1 missing, 2 untrusted with the reason in Why. Checked on the opened folder and file.
+int HostCheckSettingsFile(const std::string& Path, std::string& Why);
+// Whether a copy of the program in ProgramDir keeps its settings beside itself: the user
+// may write there, the folder is the user's (or root's) and no one else may write to it,
+// and for root it is not among the system's folders (/usr, /opt ...).
+bool HostSettingsBesideProgram(const std::string& ProgramDir);
 // Write and search permission on the folder for the effective user (faccessat with
 // AT_EACCESS), so a read-only mount counts as not writable even for root.
 bool HostCanWriteFolder(const std::string& Path);

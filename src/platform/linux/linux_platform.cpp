@@ -390,6 +390,19 @@ class TLinuxPlatform : public TTWPlatform {
   bool ReplaceFile(const std::string& HostPath, const std::string& Data) override {
     return HostReplaceFile(HostPath, Data);
   }
+  TSettingsFile CheckSettingsFile(const std::string& HostPath, std::string& Why) override {
+    switch (HostCheckSettingsFile(HostPath, Why)) {
+      case 1:
+        return TSettingsFile::Missing;
+      case 2:
+        return TSettingsFile::Untrusted;
+      default:
+        return TSettingsFile::Present;
+    }
+  }
+  bool SettingsBesideProgram(const std::string& ProgramFolder) override {
+    return HostSettingsBesideProgram(ProgramFolder);
+  }
   bool CanWriteFolder(const std::string& HostFolder) override {
     return HostCanWriteFolder(HostFolder);
   }

@@ -2,6 +2,8 @@
 // program started as the other process.
 #include <unistd.h>
 
+#include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QLocalSocket>
 #include <QProcess>
@@ -144,7 +146,7 @@ class StartupTest : public QObject {
     QString text;
     int drives = -1;
     bool runEnabled = true;
-    driver.On("", [&](QWidget* D) {
+    driver.On("NoSystemBox", [&](QWidget* D) {
       text = static_cast<QMessageBox*>(D)->text();
       drives = FrmMain->findChild<QListWidget*>("lvDrives")->count();
       runEnabled = FrmMain->findChild<QPushButton*>("btnRun")->isEnabled();
@@ -154,10 +156,59 @@ class StartupTest : public QObject {
     QApplication& app = *static_cast<QApplication*>(QCoreApplication::instance());
     QCOMPARE(TidewellMain(app, {"/f", Settings()}), 0);
     SetPlatform(FHost.get());
-    QCOMPARE(driver.Seen, QStringList{""});
+    QCOMPARE(driver.Seen, QStringList{"NoSystemBox"});
     QVERIFY2(text.contains(empty.path()), qPrintable(text));
     QCOMPARE(drives, 0);
     QVERIFY(!runEnabled);
+  }
+
+  // A settings file that is there but was not read, or was read only in part, is said
+  // once at start; one that was not read is left as it is when the program ends.
+  void settingsNotReadAreSaidOnceAndKept_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("said");
+    QTest::newRow("a folder where the file should be")
+        << "folder" << QStringList{"could not be read", "default settings"};
+    QTest::newRow("cut short after the exceptions")
+        << "cut"
+        << QStringList{"ends inside", "default values", "delete method", "Normally remove"};
+    QTest::newRow("an element of a newer version")
+        << "newer" << QStringList{"line 3", "\"Schedule\"", "default values"};
+  }
+  void settingsNotReadAreSaidOnceAndKept() {
+    QFETCH(QString, kind);
+    QFETCH(QStringList, said);
+    const QString path = QString::fromStdString(Settings());
+    QDir().rmdir(path);
+    QFile::remove(path);
+    if (kind == "folder") {
+      QVERIFY(QDir().mkpath(path + "/keep"));
+    } else {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(kind == "cut" ? "<TDW>\r\n  <Exceptions>\r\n    <FileMask>x</FileMask>\r\n"
+                            : "<TDW>\r\n  <FileSearchMasks/>\r\n  <Schedule/>\r\n"
+                              "  <DeleteFiles MoveToRecycleBin=\"1\"/>\r\n</TDW>\r\n");
+    }
+    TModalDriver driver;
+    QString text;
+    bool plain = false;
+    driver.On("SettingsNoticeBox", [&](QWidget* D) {
+      auto* box = static_cast<QMessageBox*>(D);
+      text = box->text();
+      plain = box->textFormat() == Qt::PlainText;
+      box->accept();
+      QTimer::singleShot(0, [] { FrmMain->close(); });
+    });
+    QApplication& app = *static_cast<QApplication*>(QCoreApplication::instance());
+    QCOMPARE(TidewellMain(app, {"/f", Settings()}), 0);
+    QCOMPARE(driver.Seen, QStringList{"SettingsNoticeBox"});
+    QVERIFY(plain);
+    QVERIFY2(text.contains(path), qPrintable(text));
+    for (const QString& s : said) QVERIFY2(text.contains(s), qPrintable(text));
+    if (kind == "folder") QVERIFY(QFileInfo(path + "/keep").isDir());
+    QDir(path).removeRecursively();
+    QFile::remove(path);
   }
 
   void secondStartRaisesTheFirst_data() {
