@@ -17,3 +17,8 @@ bool IsHiddenFormatCharacter(uint32_t Code);
 // UTF-8 Text with every such character written as "\uXXXX"; everything else (invalid
 // bytes included) is left for the caller's own rules.
 std::string ShowHiddenFormatCharacters(std::string_view Text);
+
+// Text for a window, from a file or the disk (a host folder, a system's name): control
+// characters, DEL, C1 controls and bytes that are not well-formed UTF-8 as \xNN, one per
+// byte, and the hidden formatting characters as \uXXXX. What is left is printable.
+std::string ShownText(std::string_view Text);

@@ -26,4 +26,25 @@ TEST(ShownText, HiddenFormatCharactersShowAsTheirCode) {
   for (const auto& c : cases) EXPECT_EQ(ShowHiddenFormatCharacters(c.In), c.Out) << c.In;
 }
 
+// A host folder or a system's name in a window: nothing of it can hide or reorder what is
+// shown, and what is printable stays as it is.
+TEST(ShownText, EveryByteThatIsNotPrintableIsShownAsItsCode) {
+  const struct {
+    const char* In;
+    const char* Out;
+  } cases[] = {
+      {"/mnt/games", "/mnt/games"},
+      {"caf\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x8e\xae", "caf\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x8e\xae"},
+      {"a\nb\tc\x1b[31m", "a\\x0ab\\x09c\\x1b[31m"},
+      {"\x7f\xc2\x85", "\\x7f\\xc2\\x85"},  // DEL, a C1 control
+      {"\xff\xc3(", "\\xff\\xc3("},         // stray bytes
+      {"\xc0\xaf", "\\xc0\\xaf"},           // an overlong slash
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},  // a surrogate
+      {"rtl\xe2\x80\xaegnp.tmp", "rtl\\u202egnp.tmp"},
+      {"\xef\xbb\xbfx", "\\ufeffx"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ShownText(c.In), c.Out) << c.In;
+}
+
 }  // namespace
