@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "config/tw_types.h"
+#include "platform/tw_platform.h"
 
 // Icon indexes of the drive pictures.
 inline constexpr int TW_DRIVE_ICON_FIXED = 0;
@@ -17,23 +18,29 @@ struct TTWDriveItem {
   TTWDriveEntry* Entry = nullptr;
   std::string Caption;  // the shell's display name of the drive's root
   int Icon = TW_DRIVE_ICON_OTHER;
-  // A drive shown greyed, with the reason why.
+  // A drive that leads outside the system is shown with where it leads (Reason, a line
+  // under the caption); a refused one greyed and never ticked.
   bool Enabled = true;
   std::string Reason;
+  TTWDriveReach Reach = TTWDriveReach::Inside;
+  std::string HostFolder;  // as the host names it (a text from the disk)
 };
 
 class TTWDriveList {
  public:
-  // One item per entry of Drives, which must outlive the list and is never resized.
+  // One item per entry of Drives, which must outlive the list and is never resized (a
+  // list filled again after the entries were rebuilt refers to the new ones).
   void Fill(TTWRecordDrives& Drives);
   void Clear() { FItems.clear(); }
 
   int Count() const { return static_cast<int>(FItems.size()); }
   const TTWDriveItem& Item(int Index) const { return FItems[static_cast<size_t>(Index)]; }
-  bool Ticked(int Index) const { return Item(Index).Entry->Selected != 0; }
-  // Copies the tick into the item's entry.
+  // A refused drive is never ticked, whatever its entry holds: the finder never searches
+  // it, and the entry keeps what the settings file said.
+  bool Ticked(int Index) const { return Item(Index).Enabled && Item(Index).Entry->Selected != 0; }
+  // Copies the tick into the item's entry; nothing for a refused drive.
   void SetTicked(int Index, bool Ticked);
-  // Some drive is ticked.
+  // Some drive that can be searched is ticked.
   bool AnyTicked() const;
 
   // The icon for a drive of this type (GetDriveTypeA).

@@ -4,6 +4,7 @@
 #include "app/globals.h"
 #include "app/tw_i18n.h"
 #include "app/tw_languages.h"
+#include "app/tw_shown_text.h"
 #include "config/tw_config.h"
 #include "delete/tw_random.h"
 #include "delete/tw_thread_delete.h"
@@ -74,13 +75,39 @@ void TTWMainWindow::FormShow() {
 bool TTWMainWindow::FormClose() {
   // Refused while any run object exists, whatever asked: the menu, the button, the
   // system menu, the window manager, a key.
-  if (FThreadFind || FThreadDelete) return false;
+  if (FThreadFind || FThreadDelete || ModalOpen()) return false;
   if (Config) Config->Save();
   return true;
 }
 
 void TTWMainWindow::lvDrivesChange(int Index, bool Ticked) {
   if (!FShown || Index < 0 || Index >= FDrives.Count()) return;
+  const bool Was = FDrives.Ticked(Index);
+  if (Ticked == Was) return;  // a change of selection or focus, or the tick shown again
+  // The finder reads the ticks while it runs; a refused drive is never ticked.
+  if (RunActive() || ModalOpen() || !FDrives.Item(Index).Enabled) {
+    FView.ShowDriveTick(Index, Was);
+    return;
+  }
+  const TTWDriveItem& Item = FDrives.Item(Index);
+  if (Ticked && Item.Reach == TTWDriveReach::Outside && !FConfirmedFolders.count(Item.HostFolder)) {
+    bool Yes = false;
+    {
+      TModal Modal(*this);
+      Yes = FView.ConfirmOutsideDrive(FormatText(
+          Translate("Drive %s: leads to %s, a folder outside this Windows system. Files "
+                    "there that match the search masks will be found and can be deleted.\n\n"
+                    "Search this drive?"),
+          {std::string(1, Item.Entry->Letter), ShownText(Item.HostFolder)}));
+    }
+    // The item may have been shown otherwise while the question was open.
+    if (!Yes) {
+      FView.ShowDriveTick(Index, false);
+      return;
+    }
+    FConfirmedFolders.insert(Item.HostFolder);
+    FView.ShowDriveTick(Index, true);
+  }
   FDrives.SetTicked(Index, Ticked);
   UpdateRunEnabled(true);
 }
@@ -115,6 +142,11 @@ void TTWMainWindow::SetStatusValue(const std::string& Text) {
 }
 
 void TTWMainWindow::SelectLanguage(const std::string& Code, bool Apply) {
+  if (Apply && ModalOpen()) {
+    // Refused: the item of the language in effect stays ticked.
+    FView.TickLanguage(LanguageItemFor(Config ? Config->Current.Language.substr(0, 2) : ""));
+    return;
+  }
   // Exactly one item ticked: the code's, English for any other code.
   FView.TickLanguage(LanguageItemFor(Code));
   if (!Apply) return;
@@ -128,13 +160,32 @@ void TTWMainWindow::SelectLanguage(const std::string& Code, bool Apply) {
 }
 
 void TTWMainWindow::OpenHelp(TTWHelpItem Item) const {
+  if (ModalOpen()) return;
   OpenLink(HelpLink(Item));
+}
+
+void TTWMainWindow::bbtnCloseClick() {
+  if (ModalOpen()) return;
+  FView.CloseWindow();
+}
+
+void TTWMainWindow::btnOptionsClick() {
+  // Nothing may change the settings that a run reads.
+  if (ModalOpen() || RunActive()) return;
+  TModal Modal(*this);
+  FView.ShowOptions();
+}
+
+void TTWMainWindow::miAboutClick() {
+  if (ModalOpen()) return;
+  TModal Modal(*this);
+  FView.ShowAbout();
 }
 
 // --- The cleaning run
 
 void TTWMainWindow::btnRunClick() {
-  if (RunActive()) return;  // at most one run
+  if (RunActive() || ModalOpen()) return;  // at most one run
   EnableControls(false);
   StartFind();
 }
@@ -152,11 +203,15 @@ void TTWMainWindow::StartFind() {
     SetStatusLabel(std::string());
     SetStatusValue(std::string());
     EnableControls(true);
-    // The message in the interface language; the exception keeps its English text.
-    FView.ShowMaskError(e.MaskText.empty() && e.Position == 0
-                            ? std::string(e.what())
-                            : FormatText(Translate("'%s' is an invalid mask at (%d)"),
-                                         {e.MaskText, std::to_string(e.Position)}));
+    // The message in the interface language; the exception keeps its English text, and the
+    // mask is the settings' own text.
+    {
+      TModal Modal(*this);
+      FView.ShowMaskError(e.MaskText.empty() && e.Position == 0
+                              ? ShownText(e.what())
+                              : FormatText(Translate("'%s' is an invalid mask at (%d)"),
+                                           {ShownText(e.MaskText), std::to_string(e.Position)}));
+    }
     if (FAutoRun) FView.CloseWindow();
     return;
   }
@@ -165,6 +220,12 @@ void TTWMainWindow::StartFind() {
 }
 
 void TTWMainWindow::bbtnCancelClick() {
+  // While the review or the report is open no worker runs, and the dialog decides.
+  if (ModalOpen()) return;
+  CancelRun();
+}
+
+void TTWMainWindow::CancelRun() {
   if (FThreadFind) FThreadFind->Terminate();
   if (FThreadDelete) FThreadDelete->Terminate();
   FCanceled = true;
@@ -198,12 +259,19 @@ void TTWMainWindow::WMFindFinished() {
   bool Proceed = !FCanceled;
   if (Proceed && Config->Current.DeleteFiles.ConformationDialog) {
     // The finder has ended: the list is the main thread's until the deletion starts.
-    if (!FView.ShowFoundFiles(*FList)) {
-      bbtnCancelClick();
+    bool Confirmed = false;
+    {
+      TModal Modal(*this);
+      Confirmed = FView.ShowFoundFiles(*FList);
+    }
+    if (!Confirmed) {
+      CancelRun();
       Proceed = false;
     }
     FView.Repaint();
   }
+  // A cancel that was accepted cancels the run, however it arrived.
+  Proceed = Proceed && !FCanceled;
   if (Proceed) {
     StartDelete();
     return;
@@ -222,7 +290,10 @@ void TTWMainWindow::StartDelete() {
 void TTWMainWindow::WMDeleteFinished() {
   if (!FList) return;  // not a run of ours
   if (!FAutoRun) {
-    FView.ShowDeletedFiles(*FList, FCanceled);
+    {
+      TModal Modal(*this);
+      FView.ShowDeletedFiles(*FList, FCanceled);
+    }
     FView.Repaint();
   }
   ReleaseRun();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "app/tw_drive_list.h"
@@ -78,6 +79,21 @@ class TTWMainView {
   virtual void QueueRun() = 0;
   // A worker is about to start: its messages are to be served from now on.
   virtual void WorkerStarting() {}
+  // The drive item at Index shows this tick (a change the window refused, or one it asked
+  // about first).
+  virtual void ShowDriveTick(int Index, bool Ticked) {
+    (void)Index;
+    (void)Ticked;
+  }
+  // Asks, modally, whether a drive that leads outside the system is to be searched; true
+  // for yes. Text names the drive and the folder it leads to.
+  virtual bool ConfirmOutsideDrive(const std::string& Text) {
+    (void)Text;
+    return false;
+  }
+  // The Options and About windows, modally.
+  virtual void ShowOptions() {}
+  virtual void ShowAbout() {}
 };
 
 class TTWMainWindow {
@@ -94,11 +110,15 @@ class TTWMainWindow {
   void FormCreate();
   // The window is being shown: the first time under autorun, minimise and start a run.
   void FormShow();
-  // Whether the window may close; when it may, the settings are saved.
+  // Whether the window may close; when it may, the settings are saved. Refused during a
+  // run and while one of its modal windows is open.
   bool FormClose();
   void SetAutoRun(bool Value) { FAutoRun = Value; }
 
   // A drive item changed (its tick, selection or focus); ignored until the window shows.
+  // A change is refused (and the item shown as it was) during a run, while a modal window
+  // is open, and for a drive that leads where the finder never searches; ticking a drive
+  // that leads elsewhere outside the system asks first, once for each folder.
   void lvDrivesChange(int Index, bool Ticked);
   void UpdateRunEnabled(bool Allow);
   void EnableControls(bool Idle);
@@ -106,10 +126,17 @@ class TTWMainWindow {
   void SetStatusValue(const std::string& Text);
   void SelectLanguage(const std::string& Code, bool Apply);
 
-  // The run.
+  // The user's actions. While a modal window that this window opened is open (the review,
+  // the report, Options, About, a question or an error box), each of them is refused,
+  // whatever triggers it: the modal window owns the user's attention, and an action
+  // reaching this window around it (an accessibility client, a script) must not change
+  // the run behind it.
+  bool ModalOpen() const { return FModal > 0; }
   void btnRunClick();
   void bbtnCancelClick();
-  void bbtnCloseClick() { FView.CloseWindow(); }
+  void bbtnCloseClick();
+  void btnOptionsClick();
+  void miAboutClick();
   // The run's messages (WM_SHOWSTATUS, WM_FINDFINISHED, WM_DELETEFINISHED); false for
   // any other message, which the window handles itself.
   bool HandleMessage(uint32_t Msg, TTWWParam WParam, TTWLParam LParam);
@@ -140,9 +167,22 @@ class TTWMainWindow {
   bool RunActive() const { return FList || FThreadFind || FThreadDelete; }
 
  private:
+  // Counts a modal window of this one as open for its lifetime.
+  class TModal {
+   public:
+    explicit TModal(TTWMainWindow& W) : FW(W) { ++FW.FModal; }
+    ~TModal() { --FW.FModal; }
+    TModal(const TModal&) = delete;
+    TModal& operator=(const TModal&) = delete;
+
+   private:
+    TTWMainWindow& FW;
+  };
+
   void StartFind();
   void StartDelete();
   void ReleaseRun();
+  void CancelRun();
 
   TTWMainView& FView;
   TTWMessageReceiver* FTarget;
@@ -154,4 +194,7 @@ class TTWMainWindow {
   bool FCanceled = false;
   bool FAutoRun = false;
   bool FShown = false;
+  int FModal = 0;
+  // Host folders of drives outside the system that the user agreed to have searched.
+  std::set<std::string> FConfirmedFolders;
 };

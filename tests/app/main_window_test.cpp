@@ -51,7 +51,13 @@ class TMainView : public TTWMainView {
   std::function<void(const std::string&)> OnValue;
   std::string MaskError;
   int Repaints = 0, CloseRequests = 0, Minimized = 0, RunsQueued = 0, WorkersStarting = 0;
+  int OptionsShown = 0, AboutShown = 0;
   bool Closed = false;
+  // Drive ticks the window was told to show, and the questions it asked.
+  std::vector<std::pair<int, bool>> DriveTicks;
+  std::vector<std::string> Questions;
+  std::function<bool()> Answer = [] { return false; };
+  std::function<void()> InOptions = [] {};
 
   void ApplyControls(const TTWMainControls& C) override {
     Controls = C;
@@ -84,6 +90,16 @@ class TMainView : public TTWMainView {
   void Minimize() override { ++Minimized; }
   void QueueRun() override { ++RunsQueued; }
   void WorkerStarting() override { ++WorkersStarting; }
+  void ShowDriveTick(int Index, bool On) override { DriveTicks.emplace_back(Index, On); }
+  bool ConfirmOutsideDrive(const std::string& Text) override {
+    Questions.push_back(Text);
+    return Answer();
+  }
+  void ShowOptions() override {
+    ++OptionsShown;
+    InOptions();
+  }
+  void ShowAbout() override { ++AboutShown; }
 };
 
 class MainWindowTest : public ::testing::Test {
@@ -206,6 +222,151 @@ TEST_F(MainWindowTest, DrivesDecideRunAndTheirTicksGoIntoTheSettings) {
   Again.Load();
   EXPECT_EQ(Again.Current.Drives.Entries[0].Selected, 0);
   EXPECT_EQ(Again.Current.Drives.Entries[1].Selected, 1);
+}
+
+// Where each drive leads decides how it is shown and whether it can be ticked: a drive
+// to the host's own folders never, whatever the settings file ticks; one to another folder
+// outside the system only after the user agreed, once for that folder.
+TEST_F(MainWindowTest, DrivesOutsideTheSystem) {
+  Fs.SetDrive('E', DRIVE_FIXED);
+  Fs.SetDrive('Z', DRIVE_FIXED);
+  Fs.OutsideDrives = "E";
+  Fs.RefusedDrives = "Z";
+  Config->Current.Drives.Entries = {{0, 'C'}, {0, 'D'}, {0, 'E'}, {1, 'Z'}};
+  Open();
+  const TTWDriveList& D = Main.Drives();
+  ASSERT_EQ(D.Count(), 4);
+  const struct {
+    int Index;
+    bool Enabled;
+    TTWDriveReach Reach;
+    const char* Reason;
+  } Shown[] = {{0, true, TTWDriveReach::Inside, ""},
+               {2, true, TTWDriveReach::Outside, "/mnt/E"},
+               {3, false, TTWDriveReach::Refused, "/, outside this Windows system"}};
+  for (const auto& S : Shown) {
+    SCOPED_TRACE(S.Index);
+    EXPECT_EQ(D.Item(S.Index).Enabled, S.Enabled);
+    EXPECT_EQ(D.Item(S.Index).Reach, S.Reach);
+    EXPECT_EQ(D.Item(S.Index).Reason, S.Reason);
+  }
+  // Z: ticked by the file is shown unticked, keeps the file's tick and allows no run.
+  EXPECT_FALSE(D.Ticked(3));
+  EXPECT_EQ(Config->Current.Drives.Entries[3].Selected, 1);
+  EXPECT_EQ(View.Controls, Idle(false));
+  Main.lvDrivesChange(3, true);
+  EXPECT_EQ(View.DriveTicks, (std::vector<std::pair<int, bool>>{{3, false}}));
+  EXPECT_FALSE(D.Ticked(3));
+  EXPECT_TRUE(View.Questions.empty());
+
+  // E: asks, naming the folder; a no leaves it unticked and is asked again next time.
+  View.DriveTicks.clear();
+  Main.lvDrivesChange(2, true);
+  ASSERT_EQ(View.Questions.size(), 1u);
+  EXPECT_NE(View.Questions[0].find("E:"), std::string::npos) << View.Questions[0];
+  EXPECT_NE(View.Questions[0].find("/mnt/E"), std::string::npos) << View.Questions[0];
+  EXPECT_EQ(Config->Current.Drives.Entries[2].Selected, 0);
+  EXPECT_EQ(View.DriveTicks, (std::vector<std::pair<int, bool>>{{2, false}}));
+  EXPECT_EQ(View.Controls, Idle(false));
+  View.Answer = [] { return true; };
+  Main.lvDrivesChange(2, true);
+  EXPECT_EQ(View.Questions.size(), 2u);
+  EXPECT_EQ(Config->Current.Drives.Entries[2].Selected, 1);
+  EXPECT_EQ(View.Controls, Idle(true));
+  // Once agreed, unticking and ticking again asks nothing.
+  Main.lvDrivesChange(2, false);
+  Main.lvDrivesChange(2, true);
+  EXPECT_EQ(View.Questions.size(), 2u);
+  EXPECT_EQ(Config->Current.Drives.Entries[2].Selected, 1);
+  // An inside drive never asks.
+  Main.lvDrivesChange(0, true);
+  EXPECT_EQ(View.Questions.size(), 2u);
+  EXPECT_EQ(Config->Current.Drives.Entries[0].Selected, 1);
+
+  // The finder searches what is ticked, and never the refused drive.
+  Fs.AddFile("E:\\game\\save.twtest", 10);
+  Fs.AddFile("Z:\\home\\u\\thesis.twtest", 10);
+  Config->Current.DeleteFiles.ConformationDialog = 0;
+  Main.btnRunClick();
+  Finish();
+  EXPECT_FALSE(Fs.Exists("E:\\game\\save.twtest"));
+  EXPECT_TRUE(Fs.Exists("Z:\\home\\u\\thesis.twtest"));
+}
+
+// While a modal window of the main window is open, no action of the main window takes
+// effect, whatever triggers it; the run goes on as the dialog decides.
+TEST_F(MainWindowTest, ActionsAreRefusedWhileAModalWindowIsOpen) {
+  const TGlobalVars SavedVars = GlobalVars;
+  GlobalVars.HelpContectLink = "help";
+  // Every action the window offers, and how to tell that it took effect.
+  const std::vector<std::pair<const char*, std::function<void()>>> Actions = {
+      {"Cancel", [&] { Main.bbtnCancelClick(); }},
+      {"Run", [&] { Main.btnRunClick(); }},
+      {"Close", [&] { Main.bbtnCloseClick(); }},
+      {"FormClose", [&] { EXPECT_FALSE(Main.FormClose()); }},
+      {"Options", [&] { Main.btnOptionsClick(); }},
+      {"About", [&] { Main.miAboutClick(); }},
+      {"Language", [&] { Main.miGermanClick(); }},
+      {"Help", [&] { Main.OpenHelp(TTWHelpItem::miHomepage); }},
+      {"Drive", [&] { Main.lvDrivesChange(1, true); }},
+  };
+  auto TryAll = [&](const char* Where) {
+    SCOPED_TRACE(Where);
+    EXPECT_TRUE(Main.ModalOpen());
+    const size_t Ticks = View.DriveTicks.size();
+    for (const auto& [Name, Act] : Actions) {
+      SCOPED_TRACE(Name);
+      Act();
+    }
+    EXPECT_FALSE(Main.Canceled());
+    EXPECT_EQ(View.CloseRequests, 0);
+    EXPECT_EQ(View.OptionsShown + View.AboutShown, 0);
+    EXPECT_TRUE(View.Translated.empty());
+    EXPECT_TRUE(Fs.Opened.empty());
+    EXPECT_EQ(Config->Current.Drives.Entries[1].Selected, 0);
+    // The refused tick is shown as it was.
+    ASSERT_EQ(View.DriveTicks.size(), Ticks + 1);
+    EXPECT_EQ(View.DriveTicks.back(), std::make_pair(1, false));
+  };
+  Open();
+  View.Review = [&](TTWFileList& L) {
+    TryAll("review");
+    for (int I = 0; I < L.Count(); ++I) L.Items(I).Checked = true;
+    return true;
+  };
+  View.Report = [&](TTWFileList&, bool Canceled) {
+    EXPECT_FALSE(Canceled);
+    TryAll("report");
+  };
+  Main.btnRunClick();
+  Finish();
+  // Next still deleted what was ticked, and the run ended as usual.
+  EXPECT_EQ(View.Dialogs, (std::vector<std::string>{"FoundFiles", "DeletedFiles"}));
+  EXPECT_EQ(Remaining(), 0);
+  EXPECT_EQ(View.Label, " Finished");
+  EXPECT_FALSE(Main.ModalOpen());
+
+  // Options and About count as well; the run does not start behind them.
+  View.InOptions = [&] {
+    Main.btnRunClick();
+    Main.miAboutClick();
+  };
+  Main.btnOptionsClick();
+  EXPECT_EQ(View.OptionsShown, 1);
+  EXPECT_EQ(View.AboutShown, 0);
+  EXPECT_FALSE(Main.RunActive());
+  // Outside any modal window the actions work again.
+  Main.miAboutClick();
+  Main.OpenHelp(TTWHelpItem::miHomepage);
+  EXPECT_EQ(View.AboutShown, 1);
+  EXPECT_EQ(Fs.Opened, std::vector<std::string>{"help"});
+  // Options are never opened during a run.
+  View.Review = [&](TTWFileList&) { return false; };
+  Main.btnRunClick();
+  Main.btnOptionsClick();
+  EXPECT_EQ(View.OptionsShown, 1);
+  Finish();
+  GlobalVars = SavedVars;
 }
 
 TEST_F(MainWindowTest, DriveIcons) {

@@ -266,11 +266,13 @@ void TFrmMain::DeriveAccessibleNames() {
 void TFrmMain::FillDriveList() {
   const TTWDriveList& drives = FMain.Drives();
   // The list's own change reports come before the window shows: they write nothing back.
+  lvDrives->clear();
   for (int i = 0; i < drives.Count(); ++i) {
     const TTWDriveItem& d = drives.Item(i);
     auto* item = new QListWidgetItem(lvDrives);
     item->setData(kRoleDrive, i);
-    item->setText(QtText(d.Caption));
+    // A drive outside the system says where it leads on a line of its own.
+    item->setText(QtText(d.Reason.empty() ? d.Caption : d.Caption + "\n" + d.Reason));
     Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
     if (d.Enabled) flags |= Qt::ItemIsEnabled;
     item->setFlags(flags);
@@ -347,7 +349,32 @@ void TFrmMain::ShowMaskError(const std::string& Text) {
   QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), QtText(Text),
                   QMessageBox::Ok, this);
   box.setObjectName("MaskErrorBox");
+  // The mask is the settings' text: never markup, never a link.
+  box.setTextFormat(Qt::PlainText);
   box.exec();
+}
+
+void TFrmMain::ShowDriveTick(int Index, bool Ticked) {
+  QListWidgetItem* item = lvDrives->item(Index);
+  const Qt::CheckState state = Ticked ? Qt::Checked : Qt::Unchecked;
+  if (item && item->checkState() != state) item->setCheckState(state);
+}
+
+bool TFrmMain::ConfirmOutsideDrive(const std::string& Text) {
+  QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), QtText(Text),
+                  QMessageBox::Yes | QMessageBox::No, this);
+  box.setObjectName("OutsideDriveBox");
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
+void TFrmMain::ShowOptions() {
+  if (FrmOptions) FrmOptions->exec();
+}
+
+void TFrmMain::ShowAbout() {
+  if (FrmAbout) FrmAbout->exec();
 }
 
 void TFrmMain::Minimize() {
@@ -367,14 +394,6 @@ void TFrmMain::WorkerStarting() {
 void TFrmMain::lvDrivesChange(QListWidgetItem* Item) {
   if (!Item) return;
   FMain.lvDrivesChange(Item->data(kRoleDrive).toInt(), Item->checkState() == Qt::Checked);
-}
-
-void TFrmMain::btnOptionsClick() {
-  if (FrmOptions) FrmOptions->exec();
-}
-
-void TFrmMain::miAboutClick() {
-  if (FrmAbout) FrmAbout->exec();
 }
 
 // --- Showing, sizing, closing

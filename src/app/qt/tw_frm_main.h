@@ -61,9 +61,9 @@ class TFrmMain : public QMainWindow, private TTWMainView {
  public slots:
   void btnRunClick() { FMain.btnRunClick(); }
   void bbtnCancelClick() { FMain.bbtnCancelClick(); }
-  void btnOptionsClick();
+  void btnOptionsClick() { FMain.btnOptionsClick(); }
   void bbtnCloseClick() { FMain.bbtnCloseClick(); }
-  void miAboutClick();
+  void miAboutClick() { FMain.miAboutClick(); }
   void lvDrivesChange(QListWidgetItem* Item);
 
  signals:
@@ -90,6 +90,10 @@ class TFrmMain : public QMainWindow, private TTWMainView {
   void Minimize() override;
   void QueueRun() override;
   void WorkerStarting() override;
+  void ShowDriveTick(int Index, bool Ticked) override;
+  bool ConfirmOutsideDrive(const std::string& Text) override;
+  void ShowOptions() override;
+  void ShowAbout() override;
 
   void FormCreate();
   void FormCanResize();

@@ -176,7 +176,8 @@ class TModalDriver : public QObject {
   }
   QTimer FTimer;
   std::map<QString, TAction> FActions;
-  QWidget* FLast = nullptr;
+  // Null again once the dialog is gone, so that a new one at the same address counts.
+  QPointer<QWidget> FLast;
 };
 
 inline void ClickChild(QWidget* Dialog, const char* Name) {

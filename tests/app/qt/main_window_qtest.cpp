@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <QAction>
 #include <QGroupBox>
+#include <QInputDialog>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -188,6 +190,134 @@ class MainWindowTest : public QObject {
       QCOMPARE(list->item(i)->data(Qt::UserRole + 2).toInt(), want);
       QCOMPARE(list->item(i)->text().toStdString(), TTWHelper::GetDriveDisplayName(letter));
     }
+  }
+
+  // Y: leads to the host's root: greyed, with where it leads, and never ticked. E: leads
+  // to a folder outside the system: ticked only once the user agreed.
+  void drivesOutsideTheSystem() {
+    W->Prefix.AddDrive('e', W->Prefix.Outside());
+    W->Prefix.AddDrive('y', "/");
+    W->ConfigObj = std::make_unique<TTWConfig>(W->SettingsPath());
+    Config = W->ConfigObj.get();
+    M = W->Open();
+    QVERIFY(QTest::qWaitForWindowExposed(M));
+    auto* list = M->findChild<QListWidget*>("lvDrives");
+    auto item = [&](char Letter) -> QListWidgetItem* {
+      for (int i = 0; i < list->count(); ++i)
+        if (Config->Current.Drives.Entries[i].Letter == Letter) return list->item(i);
+      return nullptr;
+    };
+    auto entry = [&](char Letter) {
+      for (const TTWDriveEntry& d : Config->Current.Drives.Entries)
+        if (d.Letter == Letter) return d.Selected != 0;
+      return false;
+    };
+    QListWidgetItem* y = item('Y');
+    QListWidgetItem* e = item('E');
+    QVERIFY(y && e);
+    QVERIFY(!(y->flags() & Qt::ItemIsEnabled));
+    QVERIFY2(y->text().endsWith("\n/, outside this Windows system"), qPrintable(y->text()));
+    QCOMPARE(y->toolTip(), QString("/, outside this Windows system"));
+    // What an accessibility client could do to a greyed item is refused.
+    y->setCheckState(Qt::Checked);
+    QCOMPARE(y->checkState(), Qt::Unchecked);
+    QVERIFY(!entry('Y'));
+
+    const QString outside = QString::fromStdString(W->Prefix.Outside());
+    QVERIFY(e->flags() & Qt::ItemIsEnabled);
+    QVERIFY2(e->text().endsWith("\n" + outside), qPrintable(e->text()));
+    TModalDriver driver;
+    QString asked;
+    bool yes = false;
+    driver.On("OutsideDriveBox", [&](QWidget* D) {
+      auto* box = static_cast<QMessageBox*>(D);
+      asked = box->text();
+      QCOMPARE(box->textFormat(), Qt::PlainText);
+      box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+    });
+    e->setCheckState(Qt::Checked);
+    QCOMPARE(driver.Seen, QStringList{"OutsideDriveBox"});
+    QVERIFY2(asked.contains(outside) && asked.contains("E:"), qPrintable(asked));
+    QCOMPARE(e->checkState(), Qt::Unchecked);
+    QVERIFY(!entry('E'));
+    yes = true;
+    e->setCheckState(Qt::Checked);
+    QCOMPARE(driver.Seen.size(), 2);
+    QCOMPARE(e->checkState(), Qt::Checked);
+    QVERIFY(entry('E'));
+    e->setCheckState(Qt::Unchecked);
+    e->setCheckState(Qt::Checked);
+    QCOMPARE(driver.Seen.size(), 2);
+    QVERIFY(entry('E'));
+  }
+
+  // While the review is open, what reaches the main window around it (an accessibility
+  // client pressing Cancel, a menu item triggered) is refused: the run goes on as the
+  // review decides.
+  void actionsWaitForTheReview() {
+    const std::string language = Config->Current.Language;
+    M = W->Open();
+    QVERIFY(QTest::qWaitForWindowExposed(M));
+    TModalDriver driver;
+    QString statusDuring;
+    bool pressed = false;
+    driver.On("FrmSelect", [&](QWidget* D) {
+      QAccessibleInterface* cancel = QAccessible::queryAccessibleInterface(Button("bbtnCancel"));
+      QVERIFY(cancel && cancel->actionInterface());
+      QSignalSpy clicked(Button("bbtnCancel"), &QAbstractButton::clicked);
+      cancel->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+      pressed = clicked.count() > 0 || clicked.wait(5000);
+      Button("bbtnCancel")->click();
+      for (const char* a : {"miCancel", "miExit", "miAbout", "miHomepage", "miGerman"})
+        Action(a)->trigger();
+      QVERIFY(!M->close());
+      statusDuring = Status(M, "pnlStatusLabel");
+      for (int i = 0; i < M->RunList()->Count(); ++i) M->RunList()->Items(i).Checked = 1;
+      ClickChild(D, "btnNext");
+    });
+    driver.On("FrmDeleted", [&](QWidget* D) { ClickChild(D, "bbtnClose"); });
+    Button("btnRun")->click();
+    WaitIdle();
+    QVERIFY(pressed);
+    QCOMPARE(driver.Seen, (QStringList{"FrmSelect", "FrmDeleted"}));
+    QCOMPARE(statusDuring, QString(" Find Files:"));
+    QVERIFY(!M->Canceled());
+    QCOMPARE(W->Gates->Links.load(), 0);
+    QCOMPARE(Config->Current.Language, language);
+    QCOMPARE(Remaining(), 0);
+    QCOMPARE(Status(M, "pnlStatusLabel"), QString(" Finished"));
+  }
+
+  // Texts from files and from the disk are shown as they are: a mask that holds a link is
+  // never a link, and no label of these windows reads its text as markup.
+  void textsAreNeverMarkup() {
+    const QString link = "<a href=\"file:///etc/passwd\">x</a>[";
+    Config->Current.FileSearchMasks = {link.toStdString()};
+    M = W->Open();
+    TModalDriver driver;
+    QString text;
+    Qt::TextFormat format = Qt::AutoText;
+    driver.On("MaskErrorBox", [&](QWidget* D) {
+      auto* box = static_cast<QMessageBox*>(D);
+      text = box->text();
+      format = box->textFormat();
+      box->accept();
+    });
+    driver.On("InputBox", [&](QWidget* D) {
+      for (QLabel* l : D->findChildren<QLabel*>())
+        if (!l->text().isEmpty()) QCOMPARE(l->textFormat(), Qt::PlainText);
+      static_cast<QDialog*>(D)->reject();
+    });
+    Button("btnRun")->click();
+    QTRY_COMPARE(driver.Seen, QStringList{"MaskErrorBox"});
+    QVERIFY2(text.startsWith("'" + link + "'"), qPrintable(text));
+    QCOMPARE(format, Qt::PlainText);
+    FrmOptions->findChild<QPushButton*>("btnAddFileSearchMask")->click();
+    QCOMPARE(driver.Seen, (QStringList{"MaskErrorBox", "InputBox"}));
+    for (QWidget* w : std::initializer_list<QWidget*>{M, FrmAbout, FrmOptions})
+      for (QLabel* l : w->findChildren<QLabel*>())
+        if (!l->text().isEmpty())
+          QVERIFY2(l->textFormat() == Qt::PlainText, qPrintable(l->objectName()));
   }
 
   void runningStateAndCloseRefused() {
