@@ -114,7 +114,11 @@ int TidewellMain(QApplication& App, const std::vector<std::string>& Args,
     cmd = TTWHelper::ParseCommandLine(Args);
   } catch (const ECommandLineError& e) {
     std::fprintf(stderr, "tidewell: %s\nTry 'tidewell --help' for more information.\n", e.what());
-    QMessageBox::critical(nullptr, "Tidewell", Q(e.what()));
+    // The argument is shown as it was given, never as markup.
+    QMessageBox box(QMessageBox::Critical, "Tidewell", Q(e.what()), QMessageBox::Ok);
+    box.setObjectName("UsageBox");
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
     Helper = nullptr;
     instance->Close();
     return kExitUsage;

@@ -356,6 +356,8 @@ std::string TFrmOptions::InputLine(const std::string& Caption, const std::string
   Box.setOkButtonText(UiText("OK"));
   Box.setCancelButtonText(UiText("Cancel"));
   if (auto* Edit = Box.findChild<QLineEdit*>()) Edit->setMaxLength(TW_MASK_INPUT_MAX);
+  // The prompt comes from a catalog, a file: never markup.
+  for (QLabel* Label : Box.findChildren<QLabel*>()) Label->setTextFormat(Qt::PlainText);
   Box.adjustSize();
   if (QScreen* S = screen() ? screen() : QGuiApplication::primaryScreen())
     Box.move(S->availableGeometry().center() - QPoint(Box.width() / 2, Box.height() / 2));

@@ -124,15 +124,18 @@ class StartupTest : public QObject {
     TModalDriver driver;
     QString text;
     bool windowExisted = true;
-    driver.On("", [&](QWidget* D) {
+    bool plain = false;
+    driver.On("UsageBox", [&](QWidget* D) {
       windowExisted = FrmMain != nullptr;
       text = static_cast<QMessageBox*>(D)->text();
+      plain = static_cast<QMessageBox*>(D)->textFormat() == Qt::PlainText;
       static_cast<QMessageBox*>(D)->accept();
     });
     QApplication& app = *static_cast<QApplication*>(QCoreApplication::instance());
     QCOMPARE(TidewellMain(app, {"/F", Settings()}), 2);
     QVERIFY(!windowExisted);
     QVERIFY2(text.contains("/F"), qPrintable(text));
+    QVERIFY(plain);
     QVERIFY(!CreateInstance(TW_INSTANCE_GUID)->AlreadyRunning());
   }
 
