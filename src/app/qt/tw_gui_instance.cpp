@@ -2,24 +2,21 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QThread>
+#include <cerrno>
+#include <cstdlib>
 
 namespace {
 
 constexpr char kActivate[] = "activate\n";
 constexpr char kAck[] = "ok\n";
-// How long a later start keeps trying to reach the first one, which may still be
-// between taking the lock and listening.
-constexpr int kReachMs = 10000;
 
 // Registered message numbers lie in 0xC000..0xFFFF; the same name gives the same number.
 uint32_t MessageNumber(const std::string& Name) {
@@ -28,18 +25,40 @@ uint32_t MessageNumber(const std::string& Name) {
   return 0xC000u + (h % 0x4000u);
 }
 
+// The user's runtime folder, when the environment names one.
+std::string RuntimeFolder() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  return runtime && runtime[0] == '/' ? std::string(runtime) : std::string();
+}
+
+// The folder at Path, opened without following a link, when it is a folder of this user's
+// that no one else may write to; -1 otherwise.
+int OpenPrivateFolder(const std::string& Path) {
+  const int fd = ::open(Path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+      (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 class TLocalInstance : public TTWInstance {
  public:
-  TLocalInstance(const std::string& Name, const std::string& Folder) : FName(Name) {
-    QString dir = QString::fromStdString(Folder);
-    if (dir.isEmpty()) dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty()) dir = QDir::tempPath();
-    // Per user: the runtime folder is the user's own, and the uid goes into the name
-    // for the fall-back folders that are shared.
-    const QString base = dir + "/tidewell-" + QString::fromStdString(Name) + "-" +
-                         QString::number(static_cast<unsigned long>(getuid()));
-    FLockPath = base + ".lock";
-    FSocketPath = base + ".socket";
+  TLocalInstance(const std::string& Name, const std::string& Folder, int ReachMs)
+      : FName(Name), FFolder(Folder), FReachMs(ReachMs) {
+    if (FFolder.empty()) {
+      FFolder = InstanceFolder();
+      // Only the folder in the shared temporary folder is made here; it is then checked
+      // like any other, so one that someone else made first is not used.
+      FMakeFolder = RuntimeFolder().empty();
+    }
+    const std::string base =
+        "tidewell-" + Name + "-" + std::to_string(static_cast<unsigned long>(::getuid()));
+    FLockName = base + ".lock";
+    FSocketName = base + ".socket";
   }
   ~TLocalInstance() override { Close(); }
 
@@ -48,30 +67,37 @@ class TLocalInstance : public TTWInstance {
     return FMessage;
   }
 
-  bool AlreadyRunning() override { return !TryLock(); }
+  bool AlreadyRunning() override {
+    bool busy = false;
+    return !TryLock(busy) && busy;
+  }
 
-  void Broadcast() override {
-    QDeadlineTimer deadline(kReachMs);
-    while (!deadline.hasExpired()) {
-      QLocalSocket socket;
-      socket.connectToServer(FSocketPath);
-      if (socket.waitForConnected(500)) {
-        socket.write(kActivate);
-        socket.waitForBytesWritten(1000);
-        socket.waitForReadyRead(2000);
-        return;
+  bool Locked() const override { return FLockFd >= 0; }
+
+  TBroadcast Broadcast() override {
+    const QDeadlineTimer deadline(FReachMs);
+    for (;;) {
+      if (OpenFolder()) {
+        QLocalSocket socket;
+        socket.connectToServer(FSocketPath);
+        if (socket.waitForConnected(500)) {
+          socket.write(kActivate);
+          socket.waitForBytesWritten(1000);
+          if (socket.waitForReadyRead(2000) && socket.read(sizeof kAck) == kAck)
+            return TBroadcast::Answered;
+        }
       }
-      // The first instance may not listen yet, or may just have ended.
-      if (TryLock()) {
-        // It ended: nobody to raise. Give the lock back for the next start.
-        Unlock();
-        return;
-      }
+      // The first instance may not listen yet, or may just have ended: then this start is
+      // the first one now.
+      bool busy = false;
+      if (TryLock(busy)) return TBroadcast::Vanished;
+      if (deadline.hasExpired()) return TBroadcast::NoAnswer;
       QThread::msleep(20);
     }
   }
 
   void Listen(TMessageHook Hook) override {
+    if (FLockFd < 0) return;
     FHook = std::move(Hook);
     FServer = std::make_unique<QLocalServer>();
     FServer->setSocketOptions(QLocalServer::UserAccessOption);
@@ -101,33 +127,62 @@ class TLocalInstance : public TTWInstance {
       FServer->close();
       FServer.reset();
     }
-    Unlock();
+    if (FLockFd >= 0) {
+      ::close(FLockFd);  // releases the lock
+      FLockFd = -1;
+    }
+    if (FDirFd >= 0) {
+      ::close(FDirFd);
+      FDirFd = -1;
+    }
   }
 
  private:
+  // Opens the folder once and checks it as opened; the lock and the socket are then
+  // reached through that very folder, whatever its name comes to lead to.
+  bool OpenFolder() {
+    if (FDirFd >= 0) return true;
+    if (FFolder.empty()) return false;
+    if (FMakeFolder) ::mkdir(FFolder.c_str(), 0700);  // an existing one is checked below
+    FDirFd = OpenPrivateFolder(FFolder);
+    if (FDirFd < 0) return false;
+    const std::string viaFd = "/proc/self/fd/" + std::to_string(FDirFd);
+    FSocketPath = QFile::decodeName(QByteArray::fromStdString(
+        (::access(viaFd.c_str(), X_OK) == 0 ? viaFd : FFolder) + "/" + FSocketName));
+    return true;
+  }
+
   // The lock is an advisory lock on a file that is never removed: the kernel drops it
   // when its holder ends in any way (SIGKILL included), and two starts that race can
-  // never both hold it, as they could if stale lock files were detected and deleted.
-  bool TryLock() {
+  // never both hold it, as they could if stale lock files were detected and deleted. Busy
+  // tells a lock another process holds from one that cannot be had.
+  bool TryLock(bool& Busy) {
+    Busy = false;
     if (FLockFd >= 0) return true;
-    const QByteArray path = QFile::encodeName(FLockPath);
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (!OpenFolder()) return false;
+    const int fd = ::openat(FDirFd, FLockName.c_str(),
+                            O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd < 0) return false;
+    struct stat st;
+    // Only a lock file of this user's counts: no one else's lock keeps this start away.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) {
+      ::close(fd);
+      return false;
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      Busy = errno == EWOULDBLOCK;
       ::close(fd);
       return false;
     }
     FLockFd = fd;
     return true;
   }
-  void Unlock() {
-    if (FLockFd < 0) return;
-    ::close(FLockFd);  // releases the lock
-    FLockFd = -1;
-  }
 
-  std::string FName;
-  QString FLockPath, FSocketPath;
+  std::string FName, FFolder, FLockName, FSocketName;
+  QString FSocketPath;
+  int FReachMs;
+  bool FMakeFolder = false;
+  int FDirFd = -1;
   int FLockFd = -1;
   std::unique_ptr<QLocalServer> FServer;
   TMessageHook FHook;
@@ -136,6 +191,17 @@ class TLocalInstance : public TTWInstance {
 
 }  // namespace
 
-std::unique_ptr<TTWInstance> CreateInstance(const std::string& Name, const std::string& Folder) {
-  return std::make_unique<TLocalInstance>(Name, Folder);
+std::string InstanceFolder() {
+  const std::string runtime = RuntimeFolder();
+  if (!runtime.empty()) return runtime;
+  // A folder of the user's own in the temporary folder, as the runtime folder would be.
+  const char* tmp = std::getenv("TMPDIR");
+  std::string base = tmp && tmp[0] == '/' ? std::string(tmp) : std::string("/tmp");
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  return base + "/tidewell-" + std::to_string(static_cast<unsigned long>(::getuid()));
+}
+
+std::unique_ptr<TTWInstance> CreateInstance(const std::string& Name, const std::string& Folder,
+                                            int ReachMs) {
+  return std::make_unique<TLocalInstance>(Name, Folder, ReachMs);
 }

@@ -89,10 +89,18 @@ int TidewellMain(QApplication& App, const std::vector<std::string>& Args,
   step("CreateInstanceLock");
   if (instance->AlreadyRunning()) {
     step("Broadcast");
-    instance->Broadcast();
-    step("CloseInstance");
-    instance->Close();
-    return 0;
+    const TTWInstance::TBroadcast reached = instance->Broadcast();
+    if (reached != TTWInstance::TBroadcast::Vanished) {
+      // A running instance that does not answer leaves the user with no window at all.
+      if (reached == TTWInstance::TBroadcast::NoAnswer)
+        std::fprintf(stderr,
+                     "tidewell: another instance is running but did not answer; "
+                     "this start shows no window\n");
+      step("CloseInstance");
+      instance->Close();
+      return 0;
+    }
+    // The running instance ended meanwhile: this one is the only one now.
   }
   InstallStatusPanelAccessibility();
 

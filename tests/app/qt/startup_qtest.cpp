@@ -1,10 +1,13 @@
 // The program's start-up and shut-down sequence, and the single instance, with the real
 // program started as the other process.
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QPushButton>
@@ -33,6 +36,66 @@ bool Activate(const QString& RuntimeDir) {
   s.waitForBytesWritten(1000);
   return s.waitForReadyRead(3000) && s.readAll() == "ok\n";
 }
+
+// Sets an environment variable for the life of the guard (unsets it for a null Value).
+class TEnv {
+ public:
+  TEnv(const char* Name, const QByteArray& Value, bool Set = true) : FName(Name) {
+    FWas = qEnvironmentVariableIsSet(Name);
+    FOld = qgetenv(Name);
+    if (Set)
+      qputenv(Name, Value);
+    else
+      qunsetenv(Name);
+  }
+  ~TEnv() {
+    if (FWas)
+      qputenv(FName, FOld);
+    else
+      qunsetenv(FName);
+  }
+
+ private:
+  const char* FName;
+  bool FWas;
+  QByteArray FOld;
+};
+
+// What another local user can leave where a user's instance files go when no runtime
+// folder is set: the folder itself, a link in its place, a lock of their own. Some need
+// a second user, which root can stand for.
+struct TPlanted {
+  QString Folder;  // where the instance's files would go
+  QString Lock, Socket;
+  int HeldLock = -1;
+  std::unique_ptr<QLocalServer> Server;
+  int Connections = 0;
+
+  explicit TPlanted(const QString& Base) {
+    const QString name =
+        QString("tidewell-%1-%2").arg(TW_INSTANCE_GUID).arg(static_cast<unsigned long>(getuid()));
+    Folder = Base + "/tidewell-" + QString::number(static_cast<unsigned long>(getuid()));
+    Lock = Folder + "/" + name + ".lock";
+    Socket = Folder + "/" + name + ".socket";
+  }
+  ~TPlanted() {
+    if (HeldLock >= 0) ::close(HeldLock);
+  }
+  // Holds the lock and listens where a victim's start would look.
+  void HoldAndListen() {
+    HeldLock = ::open(QFile::encodeName(Lock).constData(), O_RDWR | O_CREAT, 0644);
+    QVERIFY(HeldLock >= 0);
+    QCOMPARE(::flock(HeldLock, LOCK_EX | LOCK_NB), 0);
+    Server = std::make_unique<QLocalServer>();
+    QVERIFY(Server->listen(Socket));
+    QObject::connect(Server.get(), &QLocalServer::newConnection, [this] {
+      while (Server->nextPendingConnection()) ++Connections;
+    });
+  }
+  static bool Give(const QString& Path) {
+    return ::lchown(QFile::encodeName(Path).constData(), 65534, 65534) == 0;
+  }
+};
 
 }  // namespace
 
@@ -321,6 +384,132 @@ class StartupTest : public QObject {
       delete a;
       delete b;
     }
+  }
+
+  // Where another user can reach, no lock is believed: the start goes on as the only
+  // instance, and nothing is sent anywhere.
+  void noLockOutsideAFolderOfTheUsersOwn_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("asRoot");
+    QTest::addColumn<bool>("locked");
+    QTest::newRow("nothing there yet: a private folder is made") << "fresh" << false << true;
+    QTest::newRow("the folder writable by others") << "open folder" << false << false;
+    QTest::newRow("a link in the folder's place") << "link" << false << false;
+    QTest::newRow("a folder in the lock file's place") << "lock folder" << false << false;
+    QTest::newRow("a runtime folder that is a file") << "runtime file" << false << false;
+    QTest::newRow("the folder made by another user") << "foreign folder" << true << false;
+    QTest::newRow("a lock file of another user") << "foreign lock" << true << false;
+    QTest::newRow("a runtime folder of another user") << "foreign runtime" << true << false;
+  }
+  void noLockOutsideAFolderOfTheUsersOwn() {
+    QFETCH(QString, kind);
+    QFETCH(bool, asRoot);
+    QFETCH(bool, locked);
+    if (asRoot && geteuid() != 0) QSKIP("needs root to stand for a second user");
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    TEnv runtime("XDG_RUNTIME_DIR", QByteArray(), false);
+    TEnv tmp("TMPDIR", base.path().toLocal8Bit());
+    TPlanted planted(base.path());
+    QDir dir;
+    std::unique_ptr<TEnv> otherRuntime;
+    if (kind == "open folder") {
+      QVERIFY(dir.mkdir(planted.Folder));
+      QVERIFY(::chmod(QFile::encodeName(planted.Folder).constData(), 0777) == 0);
+      planted.HoldAndListen();
+    } else if (kind == "link") {
+      QVERIFY(dir.mkdir(base.path() + "/elsewhere"));
+      QVERIFY(QFile::link(base.path() + "/elsewhere", planted.Folder));
+    } else if (kind == "lock folder") {
+      QVERIFY(dir.mkdir(planted.Folder));
+      QVERIFY(::chmod(QFile::encodeName(planted.Folder).constData(), 0700) == 0);
+      QVERIFY(dir.mkdir(planted.Lock));
+    } else if (kind == "runtime file") {
+      QFile f(base.path() + "/run");
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      otherRuntime = std::make_unique<TEnv>("XDG_RUNTIME_DIR", f.fileName().toLocal8Bit());
+    } else if (kind == "foreign folder") {
+      QVERIFY(dir.mkdir(planted.Folder));
+      planted.HoldAndListen();
+      QVERIFY(TPlanted::Give(planted.Lock) && TPlanted::Give(planted.Socket));
+      QVERIFY(TPlanted::Give(planted.Folder));
+    } else if (kind == "foreign lock") {
+      QVERIFY(dir.mkdir(planted.Folder));
+      QVERIFY(::chmod(QFile::encodeName(planted.Folder).constData(), 0700) == 0);
+      planted.HoldAndListen();
+      QVERIFY(TPlanted::Give(planted.Lock));
+    } else if (kind == "foreign runtime") {
+      QVERIFY(dir.mkdir(base.path() + "/run"));
+      QVERIFY(TPlanted::Give(base.path() + "/run"));
+      otherRuntime =
+          std::make_unique<TEnv>("XDG_RUNTIME_DIR", (base.path() + "/run").toLocal8Bit());
+    }
+    std::unique_ptr<TTWInstance> first = CreateInstance(TW_INSTANCE_GUID, std::string(), 300);
+    QVERIFY(!first->AlreadyRunning());
+    QCOMPARE(first->Locked(), locked);
+    int activations = 0;
+    first->Listen([&](uint32_t) { ++activations; });
+    std::unique_ptr<TTWInstance> second = CreateInstance(TW_INSTANCE_GUID, std::string(), 300);
+    QCOMPARE(second->AlreadyRunning(), locked);
+    if (locked) {
+      // The folder is the user's alone, and the two starts find each other there.
+      struct stat st;
+      QCOMPARE(::lstat(QFile::encodeName(planted.Folder).constData(), &st), 0);
+      QVERIFY(S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0);
+      // (An answer needs this thread's loop, which a broadcast from here would block.)
+      QLocalSocket s;
+      s.connectToServer(planted.Socket);
+      QVERIFY(s.waitForConnected(1000));
+      s.write("activate\n");
+      QTRY_COMPARE(activations, 1);
+    }
+    QCOMPARE(planted.Connections, 0);
+    second->Close();
+    first->Close();
+  }
+
+  // A start held off by a planted folder would have waited, sent its activation to the
+  // planter's socket and ended without a window; it runs as usual instead.
+  void aPlantedFolderDoesNotKeepTheProgramFromStarting() {
+    if (geteuid() != 0) QSKIP("needs root to stand for a second user");
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    TPlanted planted(base.path());
+    QVERIFY(QDir().mkdir(planted.Folder));
+    planted.HoldAndListen();
+    QVERIFY(TPlanted::Give(planted.Lock) && TPlanted::Give(planted.Socket) &&
+            TPlanted::Give(planted.Folder));
+    // An autorun with the review off and no drive ticked: it saves the settings at its end.
+    const QByteArray settings = QFile::encodeName(QString::fromStdString(Settings()));
+    const struct timespec old[2] = {{946684800, 0}, {946684800, 0}};
+    QCOMPARE(::utimensat(AT_FDCWD, settings.constData(), old, 0), 0);
+    auto* p = new QProcess(this);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("XDG_RUNTIME_DIR");
+    env.insert("TMPDIR", base.path());
+    p->setProcessEnvironment(env);
+    p->start(TW_TIDEWELL_BIN, {"/f", QString::fromStdString(Settings()), "/autorun"});
+    QTRY_VERIFY_WITH_TIMEOUT(p->state() == QProcess::NotRunning, 30000);
+    QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p->exitCode(), 0);
+    struct stat st;
+    QCOMPARE(::stat(settings.constData(), &st), 0);
+    QVERIFY(st.st_mtime > 946684800);
+    QCOMPARE(planted.Connections, 0);
+  }
+
+  // An instance that holds the lock and does not answer: the later start says so.
+  void aSecondStartWithNoAnswerSaysSo() {
+    std::unique_ptr<TTWInstance> silent = CreateInstance(TW_INSTANCE_GUID);
+    QVERIFY(!silent->AlreadyRunning());
+    QVERIFY(silent->Locked());
+    auto* p = new QProcess(this);
+    p->start(TW_TIDEWELL_BIN, {"/f", QString::fromStdString(Settings())});
+    QTRY_VERIFY_WITH_TIMEOUT(p->state() == QProcess::NotRunning, 30000);
+    QCOMPARE(p->exitCode(), 0);
+    const QString err = QString::fromLocal8Bit(p->readAllStandardError());
+    QVERIFY2(err.contains("another instance is running but did not answer"), qPrintable(err));
+    silent->Close();
   }
 
   void killedInstanceDoesNotBlock() {
