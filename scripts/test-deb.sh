@@ -43,7 +43,8 @@ got=$(bash --norc --noprofile -c \
    complete -p tidewell-cli && COMP_WORDS=(tidewell-cli "") COMP_CWORD=1 && _tidewell_cli &&
    echo "${COMPREPLY[*]}"' 2>&1) || fail "bash completion: $got"
 [ "$got" = "complete -F _tidewell_cli tidewell-cli
-preview clean settings /f --json --help --version" ] || fail "bash completion offers: $got"
+preview clean settings systems /f --json --system --all-systems --help --version" ] ||
+  fail "bash completion offers: $got"
 # The installed console front end on the sample system, as a user would start it.
 bash scripts/make-sample-system.sh "$tmp/sys" >/dev/null
 out=$(HOME=$tmp/home XDG_CONFIG_HOME= WINEPREFIX=$tmp/sys tidewell-cli preview 2>&1) ||
