@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Benchmarks: the finder's drive walk against a names-only floor, GNU find and fd; the
 # shredder against dd and GNU shred; the status hand-off against a condvar; deletion with
-# the in-use checks against deletion without them; the Found files list against a plain
-# CompareItems sort. First a
+# the in-use checks against deletion without them; deletion against find -delete and the
+# move to the trash against gio trash; the Found files list against a plain CompareItems
+# sort. First a
 # correctness gate (every walker must report exactly the expected hit set, with find's
 # sizes), then hyperfine medians, printed as ratios measured in the same run.
 #
 #   scripts/bench.sh [--quick] [--walk-only|--cold-only|--scale-only|--memory-only|--shred-only|
-#                     --handoff-only|--inuse-only|--dialogs-only|--gui-only]
+#                     --handoff-only|--inuse-only|--delete-only|--dialogs-only|--gui-only]
 #
 # Every walk row shows its CPU time (user + sys) against its wall time. --cold-only times
 # the walks on disk with the page cache dropped before each run (as root only; otherwise
@@ -16,6 +17,14 @@
 # preview of about 100,000 hits and reports the found list's heap per entry against the
 # length of its path.
 #
+# --delete-only times deletion on trees of folders that each hold 100 "*.tmp" files and 100
+# other files (100,000 and 1,000,000 hits), on tmpfs and on disk, with settings that search
+# only for "*.tmp", without review: first a gate (tidewell-cli clean and find -delete each
+# remove exactly the hits, and the move to the trash puts exactly them there), then
+# tidewell-cli clean against its preview plus find -delete of the same hits, the delete
+# phase alone against find -delete (wall and CPU time, in turns in one process), the move
+# to the trash against gio trash (2,000 files, the home trash on the tree's file system),
+# and the desktop app's deletion run against the console's.
 # --gui-only runs the desktop app's benchmarks alone: the finder run from the main window
 # (offscreen, real status panel) against the console front end's finder on the same tree,
 # with the main thread's timer lateness during the walk, and start-up to the main window
@@ -27,7 +36,7 @@
 # COLD_RUNS/ROUNDS) runs each, so that a machine whose speed drifts weighs on every row
 # alike; the medians are of all runs.
 # Environment: BUILD_DIR (default build/bench), RUNS (15), ROUNDS (5), SHRED_RUNS (5),
-# COLD_RUNS (5), SCALE_RUNS (5), TW_BENCH_TMPFS
+# COLD_RUNS (5), SCALE_RUNS (5), DELETE_RUNS (5; 3 for the larger tree), TW_BENCH_TMPFS
 # (/dev/shm/tw-bench), TW_BENCH_DISK (/var/tmp/tw-bench). Not run by the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -44,9 +53,10 @@ for a in "$@"; do
     --shred-only) what=shred ;;
     --handoff-only) what=handoff ;;
     --inuse-only) what=inuse ;;
+    --delete-only) what=delete ;;
     --dialogs-only) what=dialogs ;;
     --gui-only) what=gui ;;
-    *) echo "usage: $0 [--quick] [--walk-only|--cold-only|--scale-only|--memory-only|--shred-only|--handoff-only|--inuse-only|--dialogs-only|--gui-only]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--quick] [--walk-only|--cold-only|--scale-only|--memory-only|--shred-only|--handoff-only|--inuse-only|--delete-only|--dialogs-only|--gui-only]" >&2; exit 2 ;;
   esac
 done
 
@@ -59,7 +69,9 @@ targets=(bench_gen_tree bench_floor bench_scan bench_shred bench_handoff bench_i
 case "$what" in cold | scale | memory) targets=(bench_gen_tree bench_floor bench_scan) ;; esac
 [ "$what" = gui ] && targets=(bench_gen_tree bench_gui_find bench_gui_startup)
 [ "$what" = dialogs ] && targets=(bench_dialogs)
-[ "$what" = all ] && targets+=(bench_gui_find bench_gui_startup bench_dialogs)
+[ "$what" = delete ] && targets=(bench_delete bench_gui_delete tidewell-cli)
+[ "$what" = all ] && targets+=(bench_gui_find bench_gui_startup bench_dialogs bench_delete
+                               bench_gui_delete tidewell-cli)
 cmake --build "$build" -j 2 --target "${targets[@]}"
 B=$(cd "$build/bin" && pwd)
 G=$B
@@ -68,9 +80,11 @@ out=$(mkdir -p "$build/results" && cd "$build/results" && pwd)
 if [ "$quick" = 1 ]; then
   dirs=2000 files=20000 runs=${RUNS:-5} shred_runs=${SHRED_RUNS:-3} shred_mib=32
   cold_runs=${COLD_RUNS:-2} scale_runs=${SCALE_RUNS:-2} rounds=${ROUNDS:-2}
+  del_folders=(100 1000) del_runs=${DELETE_RUNS:-2} big_runs=${DELETE_RUNS:-2} trash_folders=5
 else
   dirs=20000 files=200000 runs=${RUNS:-15} shred_runs=${SHRED_RUNS:-5} shred_mib=256
   cold_runs=${COLD_RUNS:-5} scale_runs=${SCALE_RUNS:-5} rounds=${ROUNDS:-5}
+  del_folders=(1000 10000) del_runs=${DELETE_RUNS:-5} big_runs=${DELETE_RUNS:-3} trash_folders=20
 fi
 tmpfs_dir=${TW_BENCH_TMPFS:-/dev/shm/tw-bench}
 disk_dir=${TW_BENCH_DISK:-/var/tmp/tw-bench}
@@ -400,6 +414,85 @@ memory_bench() {
          printf "a found entry takes its path plus %.1f bytes (target <= 64)\n", o}'
 }
 
+# A deletion tree of FOLDERS folders at DIR, made once; bench_delete refill puts back what
+# a run removed.
+delete_tree_make() {
+  local dir=$1 folders=$2
+  if [ ! -f "$dir/tree.info" ]; then
+    rm -rf "$dir"
+    mkdir -p "$(dirname "$dir")"
+    echo "generating $dir ($folders folders of 100 hits and 100 other files)"
+    "$B/bench_delete" make "$dir" --folders "$folders" --hits 100
+  fi
+}
+
+# Removal of FOLDERS x 100 hits on one file system: the gate, tidewell-cli clean against
+# its preview plus find -delete, and the delete phase against find -delete.
+delete_bench() {
+  local where=$1 base=$2 folders=$3 n=$4
+  local dir=$base/delete-$folders
+  delete_tree_make "$dir" "$folders"
+  echo "== deletion on $where ($(df --output=fstype "$base" | tail -1), $dir): $((folders * 100)) hits beside as many other files"
+  (
+    export WINEPREFIX=$dir USER=tester HOME=$dir/xdg XDG_DATA_HOME=$dir/xdg LC_ALL=C
+    cli=$B/tidewell-cli
+    "$B/bench_delete" refill "$dir"
+    "$cli" /f "$dir/remove.dat" clean >/dev/null
+    "$B/bench_delete" check "$dir" || { echo "GATE FAILED: tidewell-cli clean" >&2; exit 1; }
+    "$B/bench_delete" refill "$dir"
+    find "$dir/drive_c" -iname '*.tmp' -type f -delete
+    "$B/bench_delete" check "$dir" || { echo "GATE FAILED: find -delete" >&2; exit 1; }
+    echo "gate passed: tidewell-cli clean and find -delete each remove exactly the $((folders * 100)) hits"
+    json=$out/delete-$where-$folders.json
+    hyperfine -N --runs "$n" --prepare "$B/bench_delete refill $dir --sync" \
+      --export-json "$json" --style basic \
+      -n clean "$cli /f $dir/remove.dat clean" \
+      -n preview "$cli /f $dir/remove.dat preview" \
+      -n find-delete "find $dir/drive_c -iname '*.tmp' -type f -delete" \
+      >"$out/delete-$where-$folders.log"
+    python3 - "$json" <<'EOF'
+import statistics, sys
+sys.path.insert(0, "scripts")
+from bench_walk_table import load_rounds
+res = load_rounds(sys.argv[1])
+med = {k: statistics.median(r["times"]) * 1000 for k, r in res.items()}
+cpu = {k: (r["user"] + r["system"]) * 1000 for k, r in res.items()}
+print("%-12s %9s %9s %9s %9s" % ("", "median ms", "min", "max", "cpu ms"))
+for k, r in res.items():
+    print("%-12s %9.1f %9.1f %9.1f %9.1f" % (k, med[k], r["min"] * 1000, r["max"] * 1000, cpu[k]))
+print("ratios: clean/(preview + find-delete): wall %.2f, cpu %.2f (target <= 2.00)" % (
+    med["clean"] / (med["preview"] + med["find-delete"]),
+    cpu["clean"] / (cpu["preview"] + cpu["find-delete"])))
+EOF
+    "$B/bench_delete" run "$dir" --method remove --rounds "$n" 2>"$out/delete-phase-$where-$folders.log"
+  )
+}
+
+# The move to the trash against gio trash, 2,000 files (500 with --quick), the home trash
+# on the tree's own file system (gio uses it only for files on the home's file system).
+trash_bench() {
+  local where=$1 base=$2
+  local dir=$base/trash-$trash_folders
+  delete_tree_make "$dir" "$trash_folders"
+  echo "== trash on $where ($(df --output=fstype "$base" | tail -1), $dir): $((trash_folders * 100)) files"
+  (
+    export WINEPREFIX=$dir USER=tester HOME=$dir/xdg XDG_DATA_HOME=$dir/xdg LC_ALL=C
+    "$B/bench_delete" refill "$dir"
+    "$B/tidewell-cli" /f "$dir/trash.dat" clean >/dev/null
+    "$B/bench_delete" check "$dir" --trashed ||
+      { echo "GATE FAILED: tidewell-cli clean to the trash" >&2; exit 1; }
+    echo "gate passed: tidewell-cli clean moves exactly the $((trash_folders * 100)) hits to the trash"
+    "$B/bench_delete" run "$dir" --method trash --rounds "$del_runs" 2>"$out/trash-$where.log"
+  )
+}
+
+gui_delete_bench() {
+  local dir=$1/delete-${del_folders[0]}
+  delete_tree_make "$dir" "${del_folders[0]}"
+  echo "== desktop app: a deletion run from the main window (offscreen) vs the console's, $((del_folders[0] * 100)) hits on tmpfs"
+  "$B/bench_gui_delete" "$dir" --runs "$del_runs" 2>"$out/gui-delete.log"
+}
+
 status=0
 if [ "$what" = all ] || [ "$what" = gui ]; then
   gui_bench "$tmpfs_dir" || status=1
@@ -424,6 +517,15 @@ fi
 if [ "$what" = all ] || [ "$what" = inuse ]; then
   inuse_bench disk "$disk_dir" || status=1
   inuse_bench tmpfs "$tmpfs_dir" || status=1
+fi
+if [ "$what" = all ] || [ "$what" = delete ]; then
+  delete_bench tmpfs "$tmpfs_dir" "${del_folders[0]}" "$del_runs" || status=1
+  delete_bench disk "$disk_dir" "${del_folders[0]}" "$del_runs" || status=1
+  delete_bench tmpfs "$tmpfs_dir" "${del_folders[1]}" "$big_runs" || status=1
+  delete_bench disk "$disk_dir" "${del_folders[1]}" "$big_runs" || status=1
+  trash_bench tmpfs "$tmpfs_dir" || status=1
+  trash_bench disk "$disk_dir" || status=1
+  gui_delete_bench "$tmpfs_dir" || status=1
 fi
 if [ "$what" = all ] || [ "$what" = handoff ]; then
   handoff_bench

@@ -4,8 +4,8 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev clang-format libgtest-dev libgmock-dev
           gettext python3 attr fd-find hyperfine coreutils findutils
-          # bench.sh reads peak memory with /usr/bin/time.
-          time
+          # bench.sh reads peak memory with /usr/bin/time, and times the trash against gio.
+          time libglib2.0-bin
           qt6-base-dev libgl-dev xvfb xauth fonts-dejavu-core librsvg2-bin
           # Japanese interface texts need a font with their glyphs.
           fonts-ipafont-gothic
