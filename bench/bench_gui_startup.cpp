@@ -3,11 +3,15 @@
 // times the processes.
 //
 //   bench_gui_startup --bare | --tidewell [--root R]
+#include <sys/resource.h>
 #include <QApplication>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/qt/tw_frm_main.h"
@@ -58,5 +62,19 @@ int main(int argc, char** argv) {
   TTWStartupOptions o;
   o.InstanceFolder = runtime.path().toStdString();
   o.BeforeLoop = [&] { FrmMain->installEventFilter(&watch); };
+  if (std::getenv("TW_BENCH_STEPS")) {
+    o.OnStep = [](const std::string& Step) {
+      static const auto start = std::chrono::steady_clock::now();
+      struct rusage ru;
+      getrusage(RUSAGE_SELF, &ru);
+      std::fprintf(
+          stderr, "%8.2f ms cpu %8.2f ms %s\n",
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+              .count(),
+          (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 +
+              (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3,
+          Step.c_str());
+    };
+  }
   return TidewellMain(app, {"/f", prefix.Dir() + "/system.dat"}, o);
 }

@@ -1,8 +1,12 @@
 #include "app/qt/tw_gui_skin.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
+#include <QToolTip>
 
 #include "app/globals.h"
 
@@ -27,6 +31,27 @@ const TSkin kSkins[] = {
 
 std::string g_current;
 
+// Fusion, with the tooltip framed in the skin's accent colour. A style sheet could say the
+// same, but one set on the application puts every control of every window through the
+// style sheet engine whenever it is polished, sized or painted: a sixth of the start-up.
+class TSkinStyle : public QProxyStyle {
+ public:
+  TSkinStyle(QStyle* Base, QColor Frame) : QProxyStyle(Base), FFrame(Frame) {}
+  void drawPrimitive(PrimitiveElement Element, const QStyleOption* Option, QPainter* Painter,
+                     const QWidget* Widget) const override {
+    if (Element != PE_PanelTipLabel) {
+      QProxyStyle::drawPrimitive(Element, Option, Painter, Widget);
+      return;
+    }
+    Painter->fillRect(Option->rect, Option->palette.toolTipBase());
+    Painter->setPen(FFrame);
+    Painter->drawRect(Option->rect.adjusted(0, 0, -1, -1));
+  }
+
+ private:
+  QColor FFrame;
+};
+
 }  // namespace
 
 std::vector<std::string> InternalSkinNames() {
@@ -41,7 +66,8 @@ std::string ApplySkin(const std::string& Name) {
     if (Name == s.Name) skin = &s;
   }
   // Fusion draws every control from the palette, the same on every desktop.
-  if (QStyle* style = QStyleFactory::create("Fusion")) QApplication::setStyle(style);
+  if (QStyle* style = QStyleFactory::create("Fusion"))
+    QApplication::setStyle(new TSkinStyle(style, skin->Accent));
   QPalette pal;
   pal.setColor(QPalette::Window, skin->Window);
   pal.setColor(QPalette::WindowText, skin->Text);
@@ -61,10 +87,9 @@ std::string ApplySkin(const std::string& Name) {
                    (skin->Text.blue() + skin->Window.blue()) / 2);
   for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
     pal.setColor(QPalette::Disabled, role, dim);
-  QApplication::setPalette(pal);
   // Colours only: nothing here sets a size, a margin or a font.
-  qApp->setStyleSheet(QString("QToolTip { color: %1; background-color: %2; border: 1px solid %3; }")
-                          .arg(skin->Text.name(), skin->Base.name(), skin->Accent.name()));
+  QApplication::setPalette(pal);
+  QToolTip::setPalette(pal);
   g_current = skin->Name;
   return g_current;
 }

@@ -1,5 +1,5 @@
-// The look of every window: a skin is a palette and a style sheet of colours only, so it
-// changes nothing of the windows' behaviour, texts or layout.
+// The look of every window: a skin is a palette of colours and the frame colour of the
+// tooltips only, so it changes nothing of the windows' behaviour, texts or layout.
 #pragma once
 
 #include <QFont>
