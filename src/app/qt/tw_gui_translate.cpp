@@ -169,15 +169,20 @@ void TTWFormTranslator::VisitProperties(QObject* Object) {
   const QMetaObject* Meta = Object->metaObject();
   for (int I = 0; I < Meta->propertyCount(); ++I) {
     const QMetaProperty P = Meta->property(I);
-    if (!P.isReadable() || PropertyExempt(Object, P.name())) continue;
+    // Only texts and objects matter; most properties are neither, and the type is the
+    // cheapest thing to look at (a window has thousands of properties).
     const QMetaType Type = P.metaType();
+    const int Id = Type.id();
+    const bool IsObject = (Type.flags() & QMetaType::PointerToQObject) != 0;
+    if (!IsObject &&
+        ((Id != QMetaType::QString && Id != QMetaType::QStringList) || !P.isWritable()))
+      continue;
+    if (!P.isReadable() || PropertyExempt(Object, P.name())) continue;
     if (ExemptClasses().contains(QByteArray(Type.name()))) continue;
-    if (Type.flags() & QMetaType::PointerToQObject) {
+    if (IsObject) {
       if (QObject* Sub = P.read(Object).value<QObject*>()) Visit(Sub);
       continue;
     }
-    const int Id = Type.id();
-    if ((Id != QMetaType::QString && Id != QMetaType::QStringList) || !P.isWritable()) continue;
     const QVariant Value = P.read(Object);
     if (!HasText(Value)) continue;
     if (const auto* A = qobject_cast<const QAction*>(Object)) {
