@@ -36,11 +36,20 @@ QPixmap LoadBrandingPicture(const std::string& FileName, QWidget* Parent) {
   std::string Data;
   std::string Why;
   if (Platform().ReadSmallFile(FileName, TW_MAX_PICTURE_FILE, Data, Why)) {
+    // The main window and the About window show the same picture: the file is read each
+    // time, and decoded again only when it holds other bytes.
+    static std::string DecodedData;
+    static QPixmap Decoded;
+    if (!Decoded.isNull() && Data == DecodedData) return Decoded;
     QByteArray Bytes(Data.data(), static_cast<qsizetype>(Data.size()));
     QBuffer Buffer(&Bytes);
     QImageReader Reader(&Buffer);
     QImage Image = Reader.read();
-    if (!Image.isNull()) return QPixmap::fromImage(Image);
+    if (!Image.isNull()) {
+      Decoded = QPixmap::fromImage(Image);
+      DecodedData.swap(Data);
+      return Decoded;
+    }
     Why = Reader.errorString().toStdString();
   }
   ShowOpenError(Parent, FileName, Why);
