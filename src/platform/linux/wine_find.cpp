@@ -213,13 +213,25 @@ class TReadAheadPool final : public TTWReadAhead {
     return FEngaged.load(std::memory_order_relaxed) ||
            FJobCount.load(std::memory_order_relaxed) != 0;
   }
-  // The walk listed a folder itself in Ns nanoseconds. Listings that take as long as a
-  // disk read start the read-ahead; it parks itself again when its own listings come
-  // from the cache, since then it only takes CPU from the walk.
+  // The walk listed a folder, or looked up a file, itself in Ns nanoseconds. Listings
+  // and look-ups that take as long as a disk read start the read-ahead: on average, or a
+  // few of them at any time; it parks itself again when its own listings come from the
+  // cache, since then it only takes CPU from the walk.
   void WalkListed(int64_t Ns);
   // Whether the walk should time the listing it starts now: one in four while the
   // read-ahead is parked, none while it runs (a clock read costs as much as a look-up).
   bool TimeListing() { return !FEngaged.load(std::memory_order_relaxed) && (++FWalkTurn & 3) == 0; }
+  // The walk's open folders, root first, as they open and close (the walk's thread only):
+  // a read-ahead that starts while the walk is deep down takes their subfolders from them.
+  void Opened(TWineFind* H) { FPath.push_back(H); }
+  void Closed(TWineFind* H) {
+    for (size_t I = FPath.size(); I-- > 0;) {
+      if (FPath[I] == H) {
+        FPath.erase(FPath.begin() + static_cast<std::ptrdiff_t>(I));
+        return;
+      }
+    }
+  }
   // Where the arenas of listings read ahead go back to; those of the walk's own stay with
   // its thread.
   const std::shared_ptr<TArenaBin>& Bin() const { return FBin; }
@@ -273,9 +285,15 @@ class TReadAheadPool final : public TTWReadAhead {
   bool RoomLocked() const { return FJobs.size() < kMaxFolders && FBytes < kMaxBytes; }
 
   void EngageLocked();
+  // Starting late, the read-ahead learns the subfolders still to come of the folders the
+  // walk has open, and the walk's place in them (the walk's thread only).
+  void AdoptPath();
 
   static constexpr int64_t kSlowNs = 200'000;  // the walk's own listings, smoothed
-  static constexpr int64_t kFastNs = 60'000;   // the read-ahead's, smoothed
+  // The walk's slow listings and look-ups, added up: a small tree whose folders come from
+  // the cache in blocks still waits for the disk now and then, a few milliseconds a time.
+  static constexpr int64_t kSlowSumNs = 2'000'000;
+  static constexpr int64_t kFastNs = 60'000;  // the read-ahead's, smoothed
   static constexpr size_t kMaxFolders = 64;
   static constexpr auto kTakeSpin = std::chrono::microseconds(50);
   static constexpr size_t kMaxBytes = 8u << 20;
@@ -306,7 +324,9 @@ class TReadAheadPool final : public TTWReadAhead {
   std::atomic<uint64_t> FEnded{0};  // listings ended, for the walk waiting on one
   bool FSpinTake = false;           // the process may run on two CPUs or more
   int64_t FWalkNs = 0;              // the walk's thread only
+  int64_t FWalkSlowNs = 0;          // the walk's thread only
   uint32_t FWalkTurn = 0;           // the walk's thread only
+  std::vector<TWineFind*> FPath;    // the walk's thread only
   int64_t FPoolNs = 0;
 };
 
@@ -331,6 +351,7 @@ class TWineFind : public TTWFindHandle {
   // listing's "." must carry the inode number its parent listed.
   void ExpectSelf() { FCheckSelf = true; }
   ~TWineFind() override {
+    if (FPool) FPool->Closed(this);
     if (FBin)
       FBin->Give(std::move(FA));
     else
@@ -344,7 +365,11 @@ class TWineFind : public TTWFindHandle {
     FPool = Pool;
     FSession = Session;
     FKey = std::move(Key);
+    if (FPool) FPool->Opened(this);
   }
+  uint64_t Session() const { return FSession; }
+  const TKey& Key() const { return FKey; }
+  long Last() const { return FLast; }
   // Asked between reads of a large folder: a stopping run lists no further.
   void StopWhen(const std::function<bool()>* Stopped) { FStopped = Stopped; }
   int Dir() const { return FDir.Get(); }
@@ -605,7 +630,17 @@ bool TWineFind::Details(TTWFindData& Data) {
   const char* Name = NameOf(E);
   TStatInfo St;
   const bool Self = E.NameLen == 1 && Name[0] == '.';
-  if (!StatAt(FDir.Get(), Self ? "" : Name, false, St)) return false;
+  // A look-up waits for the disk as a listing does: on a tree whose folders come quickly
+  // (small folders, read together) the files' inodes may be what the walk waits for.
+  const bool Timed = FPool && FPool->TimeListing();
+  const auto Start =
+      Timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
+  const bool Found = StatAt(FDir.Get(), Self ? "" : Name, false, St);
+  if (Timed)
+    FPool->WalkListed(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                          std::chrono::steady_clock::now() - Start)
+                          .count());
+  if (!Found) return false;
   // A file that is a mount point is left out of the listing: the lazy walk has taken it
   // for a file already and would record it.
   if (!S_ISDIR(St.Mode) && !S_ISLNK(St.Mode) && (St.Dev != FDirSt.Dev || St.MountRoot))
@@ -760,6 +795,7 @@ bool TReadAheadPool::Begin(TTWFindHandle& Root, TNameFilter Wanted, TDescent Des
   {
     std::lock_guard<std::mutex> G(FLock);
     ClearLocked(Trash);
+    FPath.clear();
     Session = ++FSession;
     FActive = true;
     FCtx = H->Ctx();
@@ -776,6 +812,7 @@ bool TReadAheadPool::Begin(TTWFindHandle& Root, TNameFilter Wanted, TDescent Des
 
 void TReadAheadPool::End() {
   std::vector<TListing> Trash;
+  FPath.clear();
   {
     std::lock_guard<std::mutex> G(FLock);
     ClearLocked(Trash);
@@ -801,14 +838,54 @@ void TReadAheadPool::EngageLocked() {
 
 void TReadAheadPool::WalkListed(int64_t Ns) {
   FWalkNs += (Ns - FWalkNs) / 4;
-  if (FWalkNs < kSlowNs || FEngaged.load(std::memory_order_relaxed)) return;
+  if (Ns >= kSlowNs) FWalkSlowNs += Ns;
+  if ((FWalkNs < kSlowNs && FWalkSlowNs < kSlowSumNs) || FEngaged.load(std::memory_order_relaxed))
+    return;
   FWalkNs = 0;
+  FWalkSlowNs = 0;
   {
     std::lock_guard<std::mutex> G(FLock);
     if (!FActive) return;
     EngageLocked();
   }
+  AdoptPath();
   FWorkCond.notify_all();
+}
+
+void TReadAheadPool::AdoptPath() {
+  if (FPath.empty()) return;
+  std::shared_ptr<const TDescent> Descent;
+  uint64_t Session;
+  {
+    std::lock_guard<std::mutex> G(FLock);
+    if (!FActive) return;
+    Descent = FDescent;
+    Session = FSession;
+  }
+  struct TAdopted {
+    const TWineFind* H;
+    std::shared_ptr<TFd> Dir;
+    std::vector<TSub> Subs;
+  };
+  std::vector<TAdopted> Adopted;
+  for (const TWineFind* H : FPath) {
+    if (H->Session() != Session) continue;
+    std::vector<TSub> Subs = EnteredSubs(*H, H->Key().size(), Descent.get());
+    if (Subs.empty()) continue;
+    auto Dir = std::make_shared<TFd>(fcntl(H->Dir(), F_DUPFD_CLOEXEC, 0));
+    if (Dir->Valid()) Adopted.push_back({H, std::move(Dir), std::move(Subs)});
+  }
+  // The walk is at the entry its deepest folder returned last: what lies before it is
+  // passed, what lies after it is to come.
+  const TWineFind* Deepest = FPath.back();
+  TKey Place = Deepest->Key();
+  if (Deepest->Last() >= 0) Place.push_back(static_cast<uint32_t>(Deepest->Last()));
+  std::lock_guard<std::mutex> G(FLock);
+  if (Session != FSession || !FActive) return;
+  if (FCursor < Place) FCursor = Place;
+  for (TAdopted& A : Adopted)
+    if (FNodes.find(A.H->Key()) == FNodes.end())
+      AddNodeLocked(A.H->Key(), std::move(A.Dir), A.H->DirSt(), A.H->Fs(), std::move(A.Subs));
 }
 
 void TReadAheadPool::Refused() {
