@@ -1,12 +1,37 @@
 #include "delete/tw_thread_delete.h"
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "config/tw_config.h"
 #include "delete/tw_random.h"
 #include "platform/tw_messages.h"
 #include "search/tw_files.h"
+
+namespace {
+
+// A burst is read ahead of what it shows: the files that follow in one folder are made
+// ready for their removal first (reached, checked, held), then each one's status text is
+// sent and the file removed, so that the window's thread is asked for the texts in a row
+// and sleeps between bursts instead of being woken for each file. The bounds keep the
+// status current and the files held open few.
+constexpr auto kBurstTime = std::chrono::milliseconds(25);
+// Preparing a burst that took longer than this says the next one will too: longer than
+// the window's thread would wait awake for it.
+constexpr auto kBusyTime = std::chrono::microseconds(200);
+
+// The folder part of a path, up to its last backslash.
+std::string_view FolderOf(std::string_view Path) {
+  const size_t at = Path.rfind('\\');
+  return at == std::string_view::npos ? std::string_view() : Path.substr(0, at);
+}
+
+}  // namespace
+
+std::atomic<int> TTWThreadDelete::BurstFiles{64};
 
 TTWThreadDelete::TTWThreadDelete(TTWFileList* FileList, const TTWConfig& Cfg,
                                  TTWMessageReceiver* Target)
@@ -60,28 +85,93 @@ void TTWThreadDelete::DeleteEntries() {
     }
     return reach[i] == TTWDriveReach::Refused;
   };
-  auto deleteOne = [&](TTWRecordFile& Entry) {
+  auto show = [this](const TTWRecordFile& Entry) {
     if (FTarget) {
       FTarget->SendMessage(WM_SHOWSTATUS, 0, reinterpret_cast<TTWLParam>(Entry.Path.c_str()));
     }
-    SetLastFailure(TTWFailure::None);
+  };
+  auto record = [](TTWRecordFile& Entry, bool Deleted) {
+    const TTWFailure why = LastFailure();
+    Entry.Deleted = Deleted;
+    Entry.Failure = Deleted ? TTWFailure::None : why != TTWFailure::None ? why : TTWFailure::Other;
+  };
+  auto deleteOne = [&](TTWRecordFile& Entry) {
+    show(Entry);
     if (refused(Entry.Path)) {
-      Entry.Deleted = false;
-      Entry.Failure = TTWFailure::OutsideSystem;
+      SetLastFailure(TTWFailure::OutsideSystem);
+      record(Entry, false);
       return;
     }
-    Entry.Deleted = method(Entry.Path, Entry.Kind == TW_KIND_DIRECTORY, Entry.Id) == 0;
-    const TTWFailure why = LastFailure();
-    Entry.Failure = Entry.Deleted             ? TTWFailure::None
-                    : why != TTWFailure::None ? why
-                                              : TTWFailure::Other;
+    SetLastFailure(TTWFailure::None);
+    record(Entry, method(Entry.Path, Entry.Kind == TW_KIND_DIRECTORY, Entry.Id) == 0);
   };
+  // Files go in bursts, except shredded ones: a shred takes long enough on its own.
+  // Folders go one at a time, since a folder goes only once what came before it has.
+  const bool bursts = method != &ShredEntry;
+  const bool toRecycleBin = method == &RecycleEntry;
+  const size_t burstFiles = static_cast<size_t>(std::max(1, BurstFiles.load()));
+  struct TPrepared {
+    int Index;
+    std::unique_ptr<TTWRemoval> Removal;
+    TTWFailure Failure;
+  };
+  std::vector<TPrepared> burst;
   // Backwards: a directory's contents come after it in the list, so they go first.
-  for (int i = count - 1; i >= 0; --i) {
+  for (int i = count - 1; i >= 0;) {
     if (Terminated()) break;
     TTWRecordFile& entry = FFileList->Items(i);
-    if (!entry.Checked) continue;
-    deleteOne(entry);
+    if (!entry.Checked) {
+      --i;
+      continue;
+    }
+    if (!bursts || entry.Kind == TW_KIND_DIRECTORY) {
+      deleteOne(entry);
+      --i;
+      continue;
+    }
+    // Nothing anyone sees changes before the burst is shown: the texts come in the same
+    // order, each before its file goes, and a stop is heeded before each file.
+    const std::string_view folder = FolderOf(entry.Path);
+    const auto began = std::chrono::steady_clock::now();
+    int next = i;
+    while (next >= 0 && burst.size() < burstFiles) {
+      const TTWRecordFile& e = FFileList->Items(next);
+      if (e.Checked && (e.Kind == TW_KIND_DIRECTORY || FolderOf(e.Path) != folder)) break;
+      --next;
+      if (!e.Checked) continue;
+      SetLastFailure(TTWFailure::None);
+      TPrepared& p = burst.emplace_back();
+      p.Index = next + 1;
+      if (refused(e.Path)) {
+        p.Failure = TTWFailure::OutsideSystem;
+      } else {
+        p.Removal = Platform().PrepareRemoval(e.Path, toRecycleBin, e.Id);
+        p.Failure = p.Removal ? TTWFailure::None : LastFailure();
+      }
+      // The window's thread sleeps while a burst is prepared: woken a little before the
+      // burst's texts come, it is awake when the first one does.
+      if (FTarget && burst.size() + 8 == burstFiles) FTarget->SenderWillSendSoon();
+      if ((burst.size() & 7) == 0 && std::chrono::steady_clock::now() - began >= kBurstTime) break;
+    }
+    const auto prepared = std::chrono::steady_clock::now() - began;
+    if (FTarget && burst.size() > 1 && burst.size() + 8 < burstFiles) FTarget->SenderWillSendSoon();
+    bool stopped = false;
+    for (TPrepared& p : burst) {
+      if (Terminated()) {
+        stopped = true;  // this file and the ones after it stay untouched
+        break;
+      }
+      TTWRecordFile& e = FFileList->Items(p.Index);
+      show(e);
+      SetLastFailure(p.Failure);
+      record(e, p.Removal && p.Removal->Commit());
+    }
+    // The next status is a burst away: the window need not wait awake for it, also not
+    // while the files removed are let go.
+    if (FTarget && !stopped && prepared >= kBusyTime) FTarget->SenderWillBeBusy();
+    burst.clear();
+    if (stopped) break;
+    i = next;
   }
   // An object two steps of the search reach is listed once, by the first: a ticked
   // folder can then hold an entry that comes before it in the list, and was still full

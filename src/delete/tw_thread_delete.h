@@ -3,6 +3,7 @@
 // records each outcome in the entry's Deleted flag and posts WM_DELETEFINISHED last.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -34,6 +35,10 @@ class TTWThreadDelete : public TThread {
   // -1 when the file could not be opened (then it is untouched); otherwise the result
   // of the removal. Links and files with other hard links are removed, never written.
   static int32_t ShredEntry(const std::string& Path, bool IsDirectory, const TTWFileId& Id);
+
+  // Test and benchmark seam: how many files of a folder are made ready ahead of their
+  // status texts (1: each text as soon as its file is reached).
+  static std::atomic<int> BurstFiles;
 
  protected:
   void Execute() override;

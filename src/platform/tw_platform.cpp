@@ -48,6 +48,29 @@ TTWDriveWhere TTWPlatform::DriveWhere(char) {
   return {};
 }
 
+namespace {
+class TDeferredRemoval : public TTWRemoval {
+ public:
+  TDeferredRemoval(TTWPlatform& P, std::string Path, bool ToRecycleBin, const TTWFileId& Expected)
+      : FP(P), FPath(std::move(Path)), FToRecycleBin(ToRecycleBin), FExpected(Expected) {}
+  bool Commit() override {
+    return FToRecycleBin ? FP.MoveToRecycleBin(FPath, false, FExpected) == 0
+                         : FP.DeleteFile(FPath, FExpected);
+  }
+
+ private:
+  TTWPlatform& FP;
+  std::string FPath;
+  bool FToRecycleBin;
+  TTWFileId FExpected;
+};
+}  // namespace
+
+std::unique_ptr<TTWRemoval> TTWPlatform::PrepareRemoval(const std::string& Path, bool ToRecycleBin,
+                                                        const TTWFileId& Expected) {
+  return std::make_unique<TDeferredRemoval>(*this, Path, ToRecycleBin, Expected);
+}
+
 TTWPlatform& Platform() {
   return g_override ? *g_override : HostPlatform();
 }

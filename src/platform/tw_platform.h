@@ -281,6 +281,17 @@ struct TTWDriveWhere {
 
 enum class TTWHive { LocalMachine, CurrentUser };
 
+// The removal of one file made ready ahead of the moment it happens (see
+// TTWPlatform::PrepareRemoval). Destroyed without Commit, it removes nothing.
+class TTWRemoval {
+ public:
+  virtual ~TTWRemoval() = default;
+  // Removes the file or link, or moves it to the Recycle Bin: true when it went; otherwise
+  // LastFailure says why. It still goes only when the object at its path, and the folder
+  // that path leads through, are the ones the preparation checked.
+  virtual bool Commit() = 0;
+};
+
 // An INI file read once (GetPrivateProfileStringA over a file that does not change while
 // it is asked).
 class TTWIniFile {
@@ -349,6 +360,13 @@ class TTWPlatform {
   // nothing to do, which is the default.
   virtual void BeginDeleteRun() {}
   virtual void EndDeleteRun() {}
+  // DeleteFile or, with ToRecycleBin, MoveToRecycleBin of a file or link, in two halves:
+  // the preparation may reach and check the object now and hold it, so that Commit does
+  // only what must come last, the removal itself. Null when the file cannot go (LastFailure
+  // says why). The delete thread prepares a few files of a folder, then shows and removes
+  // them one by one. By default nothing is done ahead: Commit makes the whole call.
+  virtual std::unique_ptr<TTWRemoval> PrepareRemoval(const std::string& Path, bool ToRecycleBin,
+                                                     const TTWFileId& Expected);
 
   // --- Registry (read only) and INI files
   virtual bool RegKeyExists(TTWHive Hive, const std::string& KeyPath) = 0;

@@ -375,4 +375,69 @@ TEST_F(DeleteTest, CancelFinishesTheEntryInHandAndStops) {
   EXPECT_EQ(Messages.back(), WM_DELETEFINISHED);
 }
 
+// The files of a folder go in bursts: made ready first, then shown and removed one by
+// one. Whatever the burst, each status text comes while its object is still there and
+// after the one shown before it went, in the list's order backwards; a folder and an
+// unticked file end nothing early (the folder holding it stays, and gets its second try);
+// a stop lets the file in hand go and nothing after it.
+TEST_F(DeleteTest, EachStatusComesJustBeforeItsObjectGoesWhateverTheBurst) {
+  const TTexts order = {"C:\\e\\g2", "C:\\e\\g1", "C:\\e",       "C:\\d\\f9", "C:\\d\\f8",
+                        "C:\\d\\f7", "C:\\d\\f6", "C:\\d\\s\\x", "C:\\d\\s",  "C:\\d\\f4",
+                        "C:\\d\\f3", "C:\\d\\f2", "C:\\d\\f1",   "C:\\d\\f0", "C:\\d"};
+  for (int burst : {1, 3, 64}) {
+    for (uint8_t method : {TW_DELETE_REMOVE, TW_DELETE_RECYCLE}) {
+      for (bool stop : {false, true}) {
+        SCOPED_TRACE(testing::Message()
+                     << "burst " << burst << " method " << int(method) << " stop " << stop);
+        TTWThreadDelete::BurstFiles = burst;
+        List = std::make_unique<TTWFileList>(Cfg.Current);
+        auto file = [&](const std::string& P, bool Ticked = true) {
+          Fs.AddFile(P, 1);
+          Add(P, Ticked);
+        };
+        Fs.AddDir("C:\\d");
+        Add("C:\\d");
+        for (int i = 0; i < 5; ++i) file("C:\\d\\f" + std::to_string(i));
+        Fs.AddDir("C:\\d\\s");
+        Add("C:\\d\\s");
+        file("C:\\d\\s\\x");
+        file("C:\\d\\f5", false);
+        for (int i = 6; i < 10; ++i) file("C:\\d\\f" + std::to_string(i));
+        Fs.AddDir("C:\\e");
+        Add("C:\\e");
+        file("C:\\e\\g1");
+        file("C:\\e\\g2");
+        std::string last;
+        Run(method, [&](TTWThreadDelete& T, const std::string& S) {
+          EXPECT_TRUE(Fs.Exists(S)) << S;
+          if (!last.empty() && last != "C:\\d") {
+            EXPECT_FALSE(Fs.Exists(last)) << last;
+          }
+          last = S;
+          if (stop && S == "C:\\d\\f3") T.Terminate();
+        });
+        const size_t shown = stop ? 11 : order.size();
+        TTexts want(order.begin(), order.begin() + shown);
+        if (!stop) want.push_back("C:\\d");  // not empty: one more try at the end
+        EXPECT_EQ(Statuses, want);
+        for (size_t i = 0; i + 1 < order.size(); ++i)
+          EXPECT_EQ(Deleted(order[i]), i < shown) << order[i];
+        EXPECT_FALSE(Deleted("C:\\d"));
+        EXPECT_EQ(List->Items(0).Failure, stop ? TTWFailure::None : TTWFailure::NotEmpty);
+        EXPECT_TRUE(Fs.Exists("C:\\d\\f5"));
+        EXPECT_FALSE(Deleted("C:\\d\\f5"));
+        EXPECT_EQ(Messages.back(), WM_DELETEFINISHED);
+        // For the next round.
+        for (int i = 0; i < List->Count(); ++i) {
+          const std::string p = List->Items(i).Path;
+          if (Fs.Exists(p) && !Fs.Find(p)->IsDir()) Fs.DeleteFile(p, {});
+        }
+        for (const char* d : {"C:\\d\\s", "C:\\d", "C:\\e"})
+          if (Fs.Exists(d)) Fs.RemoveDirectory(d, {});
+      }
+    }
+  }
+  TTWThreadDelete::BurstFiles = 64;
+}
+
 }  // namespace
