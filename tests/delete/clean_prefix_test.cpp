@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -51,10 +52,12 @@ class CleanPrefixTest : public ::testing::Test {
   }
 
   template <typename TThreadType>
-  void RunThread(uint32_t EndMessage) {
+  void RunThread(uint32_t EndMessage,
+                 const std::function<void(const std::string&)>& OnStatus = nullptr) {
     bool finished = false;
-    TTWMessageReceiver receiver([&](uint32_t Msg, TTWWParam, TTWLParam) -> TTWLResult {
+    TTWMessageReceiver receiver([&](uint32_t Msg, TTWWParam, TTWLParam L) -> TTWLResult {
       if (Msg == EndMessage) finished = true;
+      if (Msg == WM_SHOWSTATUS && OnStatus) OnStatus(reinterpret_cast<const char*>(L));
       return 0;
     });
     TThreadType thread(List.get(), *Cfg, &receiver);
@@ -66,9 +69,9 @@ class CleanPrefixTest : public ::testing::Test {
     List = std::make_unique<TTWFileList>(Cfg->Current);
     RunThread<TTWThreadFind>(WM_FINDFINISHED);
   }
-  void Delete(uint8_t Method) {
+  void Delete(uint8_t Method, const std::function<void(const std::string&)>& OnStatus = nullptr) {
     Cfg->Current.DeleteFiles.DeleteMethod = Method;
-    RunThread<TTWThreadDelete>(WM_DELETEFINISHED);
+    RunThread<TTWThreadDelete>(WM_DELETEFINISHED, OnStatus);
   }
   TTexts Paths() const {
     TTexts out;
@@ -272,6 +275,39 @@ TEST_F(CleanPrefixTest, ASwapForALinkDuringTheRunNeverReachesTheOutside) {
       ASSERT_TRUE(RemoveHostTree(Prefix.HostPath(Temp)));
       ASSERT_EQ(mkdir(Prefix.HostPath(Temp).c_str(), 0755), 0);
     }
+  }
+}
+
+// The run keeps the folder it works in from one entry to the next. That folder replaced
+// by a link to the outside while the window shows the status of its first entry: that
+// entry and the ones after it stay where they are now, by every method, and nothing
+// outside changes.
+TEST_F(CleanPrefixTest, AFolderReplacedByALinkBetweenTwoOfItsEntriesIsCaught) {
+  const std::string sub = Prefix.HostPath(Temp + "\\sub");
+  for (uint8_t method : {TW_DELETE_REMOVE, TW_DELETE_RECYCLE, TW_DELETE_SHRED}) {
+    SCOPED_TRACE(int(method));
+    for (int i = 0; i < 6; ++i)
+      Prefix.AddFile(Temp + "\\sub\\f" + std::to_string(i) + ".tmp", 0, 0644, -1, "kept");
+    Prefix.AddFile(Temp + "\\g.tmp", 100);
+    Find();
+    bool swapped = false;
+    Delete(method, [&](const std::string& Status) {
+      if (swapped || Status.find("\\sub\\") == std::string::npos) return;
+      swapped = true;
+      ASSERT_EQ(rename(sub.c_str(), (sub + "~").c_str()), 0);
+      ASSERT_EQ(symlink(Prefix.OutsideDir().c_str(), sub.c_str()), 0);
+    });
+    ASSERT_TRUE(swapped);
+    EXPECT_TRUE(Deleted(Temp + "\\g.tmp"));
+    for (int i = 0; i < 6; ++i) {
+      const std::string f = "f" + std::to_string(i) + ".tmp";
+      EXPECT_FALSE(Deleted(Temp + "\\sub\\" + f)) << f;
+      EXPECT_EQ(ReadHost(sub + "~/" + f), "kept") << f;
+    }
+    EXPECT_TRUE(Prefix.OutsideIntact());
+    ASSERT_EQ(unlink(sub.c_str()), 0);
+    ASSERT_TRUE(RemoveHostTree(sub + "~"));
+    ASSERT_TRUE(RemoveHostTree(Prefix.TrashDir()));
   }
 }
 

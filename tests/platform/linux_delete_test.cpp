@@ -515,6 +515,200 @@ TEST_P(DeleteTest, ShreddingASparseFileWritesItsDataNotItsHoles) {
   close(Keep);
 }
 
+// --- A deletion run: the folder worked in is kept from one object to the next
+
+// Each test with the run's folder chain and without it (every object reached afresh, as
+// on a host that cannot watch folders).
+class RunTest : public LinuxPlatformTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override { twl::TDeleteRun::NoWatch = GetParam(); }
+  void TearDown() override {
+    P().EndDeleteRun();
+    twl::TDeleteRun::NoWatch = false;
+  }
+  TTWFileId Found(const std::string& Path) {
+    TTWFindData D;
+    EXPECT_TRUE(P().FindOne(Path, D)) << Path;
+    return D.Id;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Chains, RunTest, ::testing::Values(false, true),
+                         [](const auto& I) { return I.param ? "Afresh" : "Kept"; });
+
+// The objects of one folder and its subfolders, one after the other, each checked on
+// itself: the right ones go, the wrong ones say why, and the folders go once empty.
+TEST_P(RunTest, ObjectsGoOneAfterTheOtherEachCheckedOnItself) {
+  const std::string Ro = Pfx.AddFile("C:\\t\\ro.tmp", 0, 0444);
+  const std::string Swapped = Pfx.AddFile("C:\\t\\swapped.tmp");
+  Pfx.AddFile("C:\\t\\a.tmp");
+  Pfx.AddFile("C:\\t\\Mixed.TMP");
+  Pfx.AddFile("C:\\t\\sub\\b.tmp");
+  Pfx.AddSymlink("C:\\t\\link", Pfx.OutsideFile());
+  const TTWFileId Old = Found("C:\\t\\swapped.tmp");
+  // Made before the old file goes, so that it cannot take over its inode.
+  const std::string Newcomer = Pfx.AddFile("C:\\t\\newcomer", 0, 0644, -1, "new");
+  ASSERT_EQ(rename(Newcomer.c_str(), Swapped.c_str()), 0);
+  P().BeginDeleteRun();
+  struct {
+    const char* Path;
+    bool Prepared, Goes;
+    TTWFailure Why;
+  } Steps[] = {
+      {"C:\\t\\a.tmp", false, true, TTWFailure::None},
+      {"C:\\t\\mixed.tmp", true, true, TTWFailure::None},
+      {"C:\\t\\ro.tmp", true, false, TTWFailure::AccessDenied},
+      {"C:\\t\\swapped.tmp", false, false, TTWFailure::Changed},
+      {"C:\\t\\swapped.tmp", true, false, TTWFailure::Changed},
+      {"C:\\t\\sub\\b.tmp", true, true, TTWFailure::None},
+      {"C:\\t\\link", true, true, TTWFailure::None},
+      {"C:\\t\\sub\\gone.tmp", false, false, TTWFailure::Gone},
+      {"C:\\t\\nowhere\\gone.tmp", true, false, TTWFailure::Gone},
+  };
+  for (const auto& S : Steps) {
+    SCOPED_TRACE(S.Path);
+    SetLastFailure(TTWFailure::None);
+    const TTWFileId Expected = std::string(S.Path) == "C:\\t\\swapped.tmp" ? Old : TTWFileId{};
+    bool Went;
+    if (S.Prepared) {
+      std::unique_ptr<TTWRemoval> R = P().PrepareRemoval(S.Path, false, Expected);
+      Went = R && R->Commit();
+    } else {
+      Went = P().DeleteFile(S.Path, Expected);
+    }
+    EXPECT_EQ(Went, S.Goes);
+    if (!S.Goes) {
+      EXPECT_EQ(LastFailure(), S.Why);
+    }
+  }
+  EXPECT_TRUE(P().RemoveDirectory("C:\\t\\sub", {}));
+  EXPECT_FALSE(P().RemoveDirectory("C:\\t", {}));  // ro.tmp and swapped.tmp are left
+  EXPECT_EQ(LastFailure(), TTWFailure::NotEmpty);
+  EXPECT_EQ(DirNames(Pfx.HostPath("C:\\t")), (std::vector<std::string>{"ro.tmp", "swapped.tmp"}));
+  EXPECT_TRUE(Exists(Ro));
+  EXPECT_TRUE(Pfx.OutsideIntact());
+}
+
+// A folder, or the folder above it, replaced by a link to the outside (or moved out of
+// the system) between two of its objects: the objects after the swap stay where they
+// are now, however they go, and nothing outside changes.
+TEST_P(RunTest, AFolderSwappedBetweenTwoOfItsObjectsIsCaught) {
+  enum TWay { PerCall, Prepared, PreparedToTrash, PerCallToTrash };
+  enum TSwap { FolderForLink, AboveForLink, FolderMovedOut };
+  const std::string T = Pfx.HostPath("C:\\t"), Sub = T + "/sub";
+  const std::string Away = Pfx.Outside() + "/../away";
+  for (TWay Way : {PerCall, Prepared, PreparedToTrash, PerCallToTrash}) {
+    for (TSwap Swap : {FolderForLink, AboveForLink, FolderMovedOut}) {
+      SCOPED_TRACE(testing::Message() << "way " << Way << " swap " << Swap);
+      Pfx.AddFile("C:\\t\\sub\\a.tmp", 0, 0644, -1, "a");
+      Pfx.AddFile("C:\\t\\sub\\b.tmp", 0, 0644, -1, "b");
+      const TTWFileId A = Found("C:\\t\\sub\\a.tmp"), B = Found("C:\\t\\sub\\b.tmp");
+      const bool Trash = Way == PreparedToTrash || Way == PerCallToTrash;
+      P().BeginDeleteRun();
+      std::unique_ptr<TTWRemoval> Ra, Rb;
+      if (Way == Prepared || Way == PreparedToTrash) {
+        Ra = P().PrepareRemoval("C:\\t\\sub\\a.tmp", Trash, A);
+        Rb = P().PrepareRemoval("C:\\t\\sub\\b.tmp", Trash, B);
+        ASSERT_TRUE(Ra && Rb);
+        ASSERT_TRUE(Ra->Commit());
+      } else if (Trash) {
+        ASSERT_EQ(P().MoveToRecycleBin("C:\\t\\sub\\a.tmp", false, A), 0);
+      } else {
+        ASSERT_TRUE(P().DeleteFile("C:\\t\\sub\\a.tmp", A));
+      }
+      std::string Now;  // where b.tmp is after the swap
+      switch (Swap) {
+        case FolderForLink:
+          ASSERT_EQ(rename(Sub.c_str(), (Sub + "~").c_str()), 0);
+          ASSERT_EQ(symlink(Pfx.OutsideDir().c_str(), Sub.c_str()), 0);
+          Now = Sub + "~/b.tmp";
+          break;
+        case AboveForLink:
+          ASSERT_EQ(rename(T.c_str(), (T + "~").c_str()), 0);
+          ASSERT_EQ(symlink(Pfx.Outside().c_str(), T.c_str()), 0);
+          Now = T + "~/sub/b.tmp";
+          break;
+        case FolderMovedOut:
+          ASSERT_EQ(rename(Sub.c_str(), Away.c_str()), 0);
+          Now = Away + "/b.tmp";
+          break;
+      }
+      SetLastFailure(TTWFailure::None);
+      bool Went;
+      if (Rb)
+        Went = Rb->Commit();
+      else if (Trash)
+        Went = P().MoveToRecycleBin("C:\\t\\sub\\b.tmp", false, B) == 0;
+      else
+        Went = P().DeleteFile("C:\\t\\sub\\b.tmp", B);
+      EXPECT_FALSE(Went);
+      EXPECT_NE(LastFailure(), TTWFailure::None);
+      EXPECT_EQ(ReadHost(Now), "b");
+      Ra.reset();
+      Rb.reset();
+      P().EndDeleteRun();
+      EXPECT_TRUE(Pfx.OutsideIntact());
+      // As before, for the next round.
+      if (Swap == AboveForLink) {
+        ASSERT_EQ(unlink(T.c_str()), 0);
+        ASSERT_EQ(rename((T + "~").c_str(), T.c_str()), 0);
+      } else {
+        if (Swap == FolderForLink) {
+          ASSERT_EQ(unlink(Sub.c_str()), 0);
+        }
+        ASSERT_TRUE(RemoveHostTree(Swap == FolderForLink ? Sub + "~" : Away));
+      }
+      ASSERT_TRUE(RemoveHostTree(Pfx.TrashDir()));
+    }
+  }
+}
+
+// A name swapped for another object between the preparation and the removal: the
+// newcomer stays, whichever way the file was to go.
+TEST_P(RunTest, ANameSwappedAfterThePreparationIsLeftAlone) {
+  for (bool Trash : {false, true}) {
+    for (bool ByLink : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "trash " << Trash << " link " << ByLink);
+      const std::string Host = Pfx.AddFile("C:\\t\\victim.tmp", 0, 0644, -1, "old");
+      P().BeginDeleteRun();
+      std::unique_ptr<TTWRemoval> R =
+          P().PrepareRemoval("C:\\t\\victim.tmp", Trash, Found("C:\\t\\victim.tmp"));
+      ASSERT_TRUE(R);
+      const std::string Tmp = Pfx.HostPath("C:\\t\\newcomer");
+      if (ByLink)
+        ASSERT_EQ(symlink(Pfx.OutsideFile().c_str(), Tmp.c_str()), 0);
+      else
+        Pfx.AddFile("C:\\t\\newcomer", 0, 0644, -1, "new");
+      ASSERT_EQ(rename(Tmp.c_str(), Host.c_str()), 0);
+      EXPECT_FALSE(R->Commit());
+      EXPECT_EQ(LastFailure(), TTWFailure::Changed);
+      EXPECT_TRUE(Exists(Host));
+      R.reset();
+      P().EndDeleteRun();
+      ASSERT_EQ(unlink(Host.c_str()), 0);
+    }
+  }
+  EXPECT_TRUE(Pfx.OutsideIntact());
+  EXPECT_TRUE(DirNames(Pfx.TrashDir() + "/info").empty());
+}
+
+// A removal prepared and never committed removes nothing, and lets go of the file.
+TEST_P(RunTest, APreparedRemovalThatIsDroppedLeavesTheFile) {
+  const std::string Host = Pfx.AddFile("C:\\t\\kept.tmp", 0, 0644, -1, "kept");
+  P().BeginDeleteRun();
+  for (bool Trash : {false, true}) {
+    std::unique_ptr<TTWRemoval> R = P().PrepareRemoval("C:\\t\\kept.tmp", Trash, {});
+    ASSERT_TRUE(R);
+  }
+  P().EndDeleteRun();
+  EXPECT_EQ(ReadHost(Host), "kept");
+  // No lock of the preparation is left behind.
+  const int Fd = open(Host.c_str(), O_RDONLY | O_CLOEXEC);
+  EXPECT_EQ(flock(Fd, LOCK_EX | LOCK_NB), 0);
+  close(Fd);
+  EXPECT_TRUE(DirNames(Pfx.TrashDir() + "/info").empty());
+}
+
 // --- The trash
 
 class TrashTest : public LinuxPlatformTest {

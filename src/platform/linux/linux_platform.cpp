@@ -16,6 +16,7 @@
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "platform/linux/host_files.h"
 #include "platform/linux/host_shell.h"
@@ -310,29 +311,42 @@ class TLinuxPlatform : public TTWPlatform {
   // --- Destruction
 
   bool DeleteFile(const std::string& Path, const TTWFileId& Expected) override {
-    return WineDeleteFile(FPrefix, Path, Expected, OpenElsewhere().get());
+    return WineDeleteFile(FPrefix, Path, Expected, OpenElsewhere().get(), RunHere());
   }
   bool RemoveDirectory(const std::string& Path, const TTWFileId& Expected) override {
-    return WineRemoveDirectory(FPrefix, Path, Expected, OpenElsewhere().get());
+    return WineRemoveDirectory(FPrefix, Path, Expected, OpenElsewhere().get(), RunHere());
   }
   int32_t MoveToRecycleBin(const std::string& Path, bool IsDirectory,
                            const TTWFileId& Expected) override {
     std::string Trash = HomeTrashDir(getenv("XDG_DATA_HOME"), getenv("HOME"));
-    return WineMoveToTrash(FPrefix, Trash, Path, IsDirectory, Expected, OpenElsewhere().get());
+    return WineMoveToTrash(FPrefix, Trash, Path, IsDirectory, Expected, OpenElsewhere().get(),
+                           RunHere());
   }
   TTWOpenResult OpenForOverwrite(const std::string& Path, const TTWFileId& Expected,
                                  std::unique_ptr<TTWFile>& File) override {
-    return WineOpenForOverwrite(FPrefix, Path, Expected, File, OpenElsewhere().get());
+    return WineOpenForOverwrite(FPrefix, Path, Expected, File, OpenElsewhere().get(), RunHere());
   }
   void BeginDeleteRun() override {
     auto Open = std::make_shared<TOpenFiles>();
     Open->Scan();
+    auto Run = std::make_unique<TDeleteRun>(FPrefix,
+                                            HomeTrashDir(getenv("XDG_DATA_HOME"), getenv("HOME")));
     std::lock_guard<std::mutex> Lock(FRunMutex);
     FRunOpen = std::move(Open);
+    FRun = std::move(Run);
+    FRunThread = std::this_thread::get_id();
   }
   void EndDeleteRun() override {
+    std::unique_ptr<TDeleteRun> Run;
     std::lock_guard<std::mutex> Lock(FRunMutex);
     FRunOpen.reset();
+    Run = std::move(FRun);
+  }
+  std::unique_ptr<TTWRemoval> PrepareRemoval(const std::string& Path, bool ToRecycleBin,
+                                             const TTWFileId& Expected) override {
+    TDeleteRun* Run = RunHere();
+    if (!Run) return TTWPlatform::PrepareRemoval(Path, ToRecycleBin, Expected);
+    return WinePrepareRemoval(*Run, Path, ToRecycleBin, Expected, OpenElsewhere().get());
   }
 
   // --- Registry and INI files
@@ -780,8 +794,16 @@ class TLinuxPlatform : public TTWPlatform {
 
   std::once_flag FPlacesOnce;
   THostPlaces FPlaces;
+  // What the run under way keeps between its objects; only its own thread uses it.
+  TDeleteRun* RunHere() {
+    std::lock_guard<std::mutex> Lock(FRunMutex);
+    return FRun && FRunThread == std::this_thread::get_id() ? FRun.get() : nullptr;
+  }
+
   std::mutex FRunMutex;
   std::shared_ptr<const TOpenFiles> FRunOpen;
+  std::unique_ptr<TDeleteRun> FRun;
+  std::thread::id FRunThread;
   std::string FPrefix, FWhy, FUserName;
   TTWWindowsSystem FSystem;
   std::vector<std::string> FOtherPaths;  // the other systems' folders, resolved

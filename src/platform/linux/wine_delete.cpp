@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -266,7 +267,7 @@ bool LockedElsewhere(int Fd) {
 // Opens the object T names, never following a link, and checks on the descriptor that
 // it is the object looked at, on its folder's mount and no mount point itself.
 TFd OpenChecked(const TTarget& T, int Flags, TStatInfo& St) {
-  TFd F(openat(T.Parent.Get(), T.Name.c_str(), Flags | O_NOFOLLOW | O_CLOEXEC));
+  TFd F(openat(T.Parent->Get(), T.Name.c_str(), Flags | O_NOFOLLOW | O_CLOEXEC));
   if (!F.Valid()) return TFd();
   if (!StatAt(F.Get(), "", false, St) || !(IdOf(St) == IdOf(T.St))) {
     errno = ESTALE;  // not the object looked at: no second try
@@ -360,7 +361,35 @@ bool TOpenFiles::Contains(const TStatInfo& St) const {
   return std::binary_search(FIds.begin(), FIds.end(), std::make_pair(St.Dev, St.Ino));
 }
 
+namespace {
+
+// LookupName and the look at what it found (not followed), in one call when the name is
+// spelled as on disk.
+bool LookupStat(int Dir, const std::string& WinName, std::string& Found, TStatInfo& St) {
+  std::string Exact;
+  if (UnixNameOf(WinName, Exact) && !Exact.empty() && Exact != "." && Exact != ".." &&
+      Exact.find('/') == std::string::npos && Exact.find('\0') == std::string::npos &&
+      StatAt(Dir, Exact.c_str(), false, St)) {
+    Found = std::move(Exact);
+    return true;
+  }
+  return LookupName(Dir, WinName, Found) && StatAt(Dir, Found.c_str(), false, St);
+}
+
+// The last component of a target whose folder is reached.
+bool ReachName(const TWinPath& W, TTarget& T) {
+  if (!LookupStat(T.Parent->Get(), W.Comps.back(), T.Name, T.St)) {
+    T.Err = errno == ENOENT || T.Name.empty() ? ENOENT : errno;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool ReachForChange(const std::string& PrefixDir, const std::string& Path, TTarget& T) {
+  T.Path = Path;
+  T.Generation = 0;
   TWinPath W;
   if (!ParseWinPath(Path, W) || W.Comps.empty()) {
     T.Err = ENOENT;
@@ -374,47 +403,229 @@ bool ReachForChange(const std::string& PrefixDir, const std::string& Path, TTarg
     T.ParentMissing = true;
     return false;
   }
-  T.Parent = ResolveDirForChange(Root.Get(), W.Comps, W.Comps.size() - 1, &T.Spelled, T.Err);
-  if (!T.Parent.Valid()) {
+  T.Parent = std::make_shared<TFd>(
+      ResolveDirForChange(Root.Get(), W.Comps, W.Comps.size() - 1, &T.Spelled, T.Err));
+  if (!T.Parent->Valid()) {
     T.ParentMissing = T.Err == ENOENT || T.Err == ENOTDIR;
     return false;
   }
-  if (!LookupName(T.Parent.Get(), W.Comps.back(), T.Name)) {
-    T.Err = ENOENT;
+  if (!StatAt(T.Parent->Get(), "", false, T.ParentSt)) {
+    T.Err = errno;
     return false;
   }
-  if (!StatAt(T.Parent.Get(), T.Name.c_str(), false, T.St) ||
-      !StatAt(T.Parent.Get(), "", false, T.ParentSt)) {
-    T.Err = errno;
+  return ReachName(W, T);
+}
+
+// --- A deletion run
+
+std::atomic<bool> TDeleteRun::NoWatch{false};
+
+TDeleteRun::TDeleteRun(std::string PrefixDir, std::string HomeTrash)
+    : FPrefix(std::move(PrefixDir)),
+      FHomeTrash(std::move(HomeTrash)),
+      FWatch(NoWatch.load() ? -1 : inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+
+TDeleteRun::~TDeleteRun() = default;  // closing the inotify descriptor ends its watches
+
+int TDeleteRun::Watch(int Fd, bool Names) {
+  // The folder held, whatever its path is now: watched through its descriptor. The folder
+  // worked in also for names bound anew (created, or moved in over an old one).
+  char Path[64];
+  snprintf(Path, sizeof Path, "/proc/self/fd/%d", Fd);
+  const uint32_t Self = IN_MOVE_SELF | IN_DELETE_SELF | IN_ONLYDIR;
+  return inotify_add_watch(FWatch.Get(), Path, Names ? Self | IN_CREATE | IN_MOVED_TO : Self);
+}
+
+void TDeleteRun::Truncate(size_t Levels) {
+  if (FChain.size() > Levels) FRebound.clear();
+  while (FChain.size() > Levels) {
+    if (FChain.back().Wd >= 0) inotify_rm_watch(FWatch.Get(), FChain.back().Wd);
+    FChain.pop_back();
+  }
+}
+
+bool TDeleteRun::Drain() {
+  alignas(inotify_event) char Buf[4096];
+  bool Moved = false;
+  for (;;) {
+    const ssize_t N = read(FWatch.Get(), Buf, sizeof Buf);
+    if (N <= 0) break;
+    for (ssize_t Off = 0; Off < N;) {
+      const auto* E = reinterpret_cast<const inotify_event*>(Buf + Off);
+      Off += static_cast<ssize_t>(sizeof(inotify_event) + E->len);
+      if (E->mask & IN_Q_OVERFLOW) {
+        Moved = true;
+      } else if (E->mask & (IN_CREATE | IN_MOVED_TO)) {
+        if (!FChain.empty() && FChain.back().Wd == E->wd && E->len > 0)
+          FRebound.emplace_back(E->name, strnlen(E->name, E->len));
+      } else {
+        // Watches this run removed itself report their end too: only the chain's count.
+        for (const TLevel& L : FChain)
+          if (L.Wd == E->wd) Moved = true;
+      }
+    }
+  }
+  if (Moved) Truncate(0);
+  return !Moved;
+}
+
+bool TDeleteRun::NameInPlace(const TTarget& T) {
+  // The folder worked in, watched for names bound anew since T was reached, and T's name
+  // not among them: the name still holds the object checked.
+  if (T.Generation != 0 && FWatch.Valid() && !FChain.empty() && FChain.back().Id == T.Generation &&
+      FChain.back().Names && std::find(FRebound.begin(), FRebound.end(), T.Name) == FRebound.end())
+    return true;
+  TStatInfo Now;
+  if (!StatAt(T.Parent->Get(), T.Name.c_str(), false, Now)) return FailErrno(errno);
+  if (!(IdOf(Now) == IdOf(T.St))) return Fail(TTWFailure::Changed);
+  return true;
+}
+
+bool TDeleteRun::Reach(const std::string& Path, TTarget& T, bool Settled) {
+  if (!FWatch.Valid()) return ReachForChange(FPrefix, Path, T);
+  TWinPath W;
+  if (!ParseWinPath(Path, W) || W.Comps.empty()) return ReachForChange(FPrefix, Path, T);
+  if (Settled) Drain();
+  if (FLetter != W.Letter) Truncate(0);
+  if (FChain.empty()) {
+    TFd Root = OpenDriveRoot(FPrefix, W.Letter);
+    TStatInfo St;
+    int Wd;
+    if (!Root.Valid() || !StatAt(Root.Get(), "", false, St) || (Wd = Watch(Root.Get(), false)) < 0)
+      return ReachForChange(FPrefix, Path, T);
+    FLetter = W.Letter;
+    FChain.push_back(
+        {std::string(), std::string(), std::make_shared<TFd>(std::move(Root)), St, Wd, ++FLevels});
+  }
+  const size_t Depth = W.Comps.size() - 1;  // folders below the drive root
+  size_t Keep = 1;
+  while (Keep < FChain.size() && Keep <= Depth && FChain[Keep].Win == W.Comps[Keep - 1]) ++Keep;
+  Truncate(Keep);
+  T.Path = Path;
+  T.Letter = W.Letter;
+  const size_t Kept = FChain.size();
+  while (FChain.size() <= Depth) {
+    const TLevel& Up = FChain.back();
+    const std::string& Comp = W.Comps[FChain.size() - 1];
+    std::string Found;
+    TStatInfo Seen;
+    if (!LookupStat(Up.Fd->Get(), Comp, Found, Seen)) {
+      T.Err = (errno == ENAMETOOLONG || errno == EACCES) ? errno : ENOENT;
+      T.ParentMissing = T.Err == ENOENT;
+      return false;
+    }
+    TFd D(openat(Up.Fd->Get(), Found.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    TStatInfo St;
+    if (!D.Valid() || !StatAt(D.Get(), "", false, St)) {
+      T.Err = errno;
+      T.ParentMissing = T.Err == ENOENT || T.Err == ENOTDIR;
+      return false;
+    }
+    if (OnOtherMount(St, Up.St)) {
+      T.Err = EXDEV;
+      return false;
+    }
+    // Watched from now on; still at its name after the watch began, so any later move of
+    // it is seen.
+    const int Wd = Watch(D.Get(), false);
+    TStatInfo Now;
+    if (Wd < 0 || !StatAt(Up.Fd->Get(), Found.c_str(), false, Now) || !(IdOf(Now) == IdOf(St))) {
+      if (Wd >= 0) inotify_rm_watch(FWatch.Get(), Wd);
+      Truncate(0);
+      return ReachForChange(FPrefix, Path, T);
+    }
+    FChain.push_back(
+        {Comp, std::move(Found), std::make_shared<TFd>(std::move(D)), St, Wd, ++FLevels});
+  }
+  // The folder worked in is watched for its names too, before any of them is looked at.
+  TLevel& Last = FChain.back();
+  if (!Last.Names) {
+    if (Watch(Last.Fd->Get(), true) != Last.Wd) {
+      Truncate(0);
+      return ReachForChange(FPrefix, Path, T);
+    }
+    Last.Names = true;
+    FRebound.clear();
+  }
+  // A folder of the chain that moved while it was built: reached afresh.
+  if (FChain.size() > Kept && !Drain()) return ReachForChange(FPrefix, Path, T);
+  T.Parent = FChain.back().Fd;
+  T.ParentSt = FChain.back().St;
+  T.Spelled.clear();
+  for (size_t I = 1; I < FChain.size(); ++I) T.Spelled.push_back(FChain[I].Unix);
+  T.Generation = FChain.back().Id;
+  return ReachName(W, T);
+}
+
+void TDeleteRun::Leave(const TTarget& T) {
+  for (size_t I = 1; I < FChain.size(); ++I) {
+    if (FChain[I - 1].Fd == T.Parent && FChain[I].Unix == T.Name) {
+      Truncate(I);
+      return;
+    }
+  }
+}
+
+bool TDeleteRun::FolderInPlace(const TTarget& T) {
+  // Its folder still watched, and none of the chain moved: nothing to look at.
+  if (T.Generation != 0 && FWatch.Valid() && Drain()) {
+    for (const TLevel& L : FChain)
+      if (L.Id == T.Generation) return true;
+  }
+  // Something of the chain moved, or T was reached without it: where the path leads now.
+  TTarget Now;
+  if (!ReachForChange(FPrefix, T.Path, Now) && (!Now.Parent || !Now.Parent->Valid())) {
+    SetLastFailure(ReachFailure(Now));
+    return false;
+  }
+  if (!(IdOf(Now.ParentSt) == IdOf(T.ParentSt))) {
+    SetLastFailure(TTWFailure::Changed);
     return false;
   }
   return true;
 }
 
-bool WineDeleteFile(const std::string& PrefixDir, const std::string& Path,
-                    const TTWFileId& Expected, const TOpenFiles* Open) {
-  TTarget T;
-  if (!ReachForChange(PrefixDir, Path, T)) return Fail(ReachFailure(T));
-  const bool Link = S_ISLNK(T.St.Mode);
+namespace {
+
+bool Reach(const std::string& PrefixDir, const std::string& Path, TTarget& T, TDeleteRun* Run) {
+  return Run ? Run->Reach(Path, T) : ReachForChange(PrefixDir, Path, T);
+}
+
+// Whether the file or link T may go: the object expected, a file or a link, not read-only
+// when it is to be removed (Wine refuses that; the trash takes it), not in use. F holds
+// the object open, which keeps the lock the probe took until F closes.
+bool FileMayGo(const TTarget& T, const TTWFileId& Expected, bool Removal, const TOpenFiles* Open,
+               TFd& F) {
   if (Expected.Valid() && !(Expected == IdOf(T.St))) return Fail(TTWFailure::Changed);
+  const bool Link = S_ISLNK(T.St.Mode);
   if (!Link && !S_ISREG(T.St.Mode))  // folders, devices, FIFOs, sockets
     return Fail(S_ISDIR(T.St.Mode) ? TTWFailure::Changed : KindFailure(T, Expected));
-  if (!Link && ReadOnlyMode(T.St.Mode))  // as Wine: read-only is refused
-    return Fail(TTWFailure::AccessDenied);
+  if (Removal && !Link && ReadOnlyMode(T.St.Mode)) return Fail(TTWFailure::AccessDenied);
   TStatInfo St;
   bool Probe;
-  TFd F = OpenForRemoval(T, St, Probe);
+  F = OpenForRemoval(T, St, Probe);
   if (!F.Valid()) return FailErrno(errno);
   if (InUse(Open, F.Get(), St, Probe)) return Fail(TTWFailure::InUse);
-  if (unlinkat(T.Parent.Get(), T.Name.c_str(), 0) != 0)  // a link goes as a link
+  return true;
+}
+
+}  // namespace
+
+bool WineDeleteFile(const std::string& PrefixDir, const std::string& Path,
+                    const TTWFileId& Expected, const TOpenFiles* Open, TDeleteRun* Run) {
+  TTarget T;
+  if (!Reach(PrefixDir, Path, T, Run)) return Fail(ReachFailure(T));
+  TFd F;
+  if (!FileMayGo(T, Expected, true, Open, F)) return false;
+  if (unlinkat(T.Parent->Get(), T.Name.c_str(), 0) != 0)  // a link goes as a link
     return FailErrno(errno);
   return true;
 }
 
 bool WineRemoveDirectory(const std::string& PrefixDir, const std::string& Path,
-                         const TTWFileId& Expected, const TOpenFiles* Open) {
+                         const TTWFileId& Expected, const TOpenFiles* Open, TDeleteRun* Run) {
   TTarget T;
-  if (!ReachForChange(PrefixDir, Path, T)) return Fail(ReachFailure(T));
+  if (!Reach(PrefixDir, Path, T, Run)) return Fail(ReachFailure(T));
   if (!S_ISDIR(T.St.Mode))  // a link is not a directory here
     return Fail(S_ISLNK(T.St.Mode) ? TTWFailure::LinkOrMount : TTWFailure::Changed);
   if (OnOtherMount(T.St, T.ParentSt)) return Fail(TTWFailure::LinkOrMount);
@@ -423,16 +634,17 @@ bool WineRemoveDirectory(const std::string& PrefixDir, const std::string& Path,
   TFd D = OpenChecked(T, O_RDONLY | O_DIRECTORY, St);
   if (!D.Valid()) return FailErrno(errno);
   if (InUse(Open, D.Get(), St, false)) return Fail(TTWFailure::InUse);
-  if (unlinkat(T.Parent.Get(), T.Name.c_str(), AT_REMOVEDIR) != 0) return FailErrno(errno);
+  if (Run) Run->Leave(T);
+  if (unlinkat(T.Parent->Get(), T.Name.c_str(), AT_REMOVEDIR) != 0) return FailErrno(errno);
   return true;
 }
 
 TTWOpenResult WineOpenForOverwrite(const std::string& PrefixDir, const std::string& Path,
                                    const TTWFileId& Expected, std::unique_ptr<TTWFile>& File,
-                                   const TOpenFiles* Open) {
+                                   const TOpenFiles* Open, TDeleteRun* Run) {
   File.reset();
   TTarget T;
-  if (!ReachForChange(PrefixDir, Path, T)) return OpenFail(ReachFailure(T));
+  if (!Reach(PrefixDir, Path, T, Run)) return OpenFail(ReachFailure(T));
   if (S_ISLNK(T.St.Mode)) {
     if (Expected.Valid() && !(Expected == IdOf(T.St))) return OpenFail(TTWFailure::Changed);
     return TTWOpenResult::RemoveOnly;
@@ -445,7 +657,7 @@ TTWOpenResult WineOpenForOverwrite(const std::string& PrefixDir, const std::stri
   if (T.St.Nlink > 1) return TTWOpenResult::RemoveOnly;
   if (ReadOnlyMode(T.St.Mode)) return OpenFail(TTWFailure::AccessDenied);
 
-  TFd F(openat(T.Parent.Get(), T.Name.c_str(),
+  TFd F(openat(T.Parent->Get(), T.Name.c_str(),
                O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
   if (!F.Valid()) {
     if (IsLinkError(errno))  // a link swapped in since the look
@@ -492,9 +704,7 @@ std::string TrashPathEncode(const std::string& Bytes) {
 namespace {
 
 // The two folders of one trash, opened.
-struct TTrash {
-  TFd Files, Info;
-};
+using TTrash = TDeleteRun::TTrashDirs;
 
 bool OpenTrashParts(int Trash, TTrash& Out) {
   Out.Files = OpenTrashSub(Trash, "files");
@@ -588,14 +798,17 @@ int32_t MoveInto(const TTarget& T, TTrash& Tr, const std::string& Text) {
       if (errno == EEXIST) continue;
       return TrashFail(TTWFailure::NoTrash, kErrAccessDenied);
     }
-    bool Written = WriteAllToFd(F.Get(), Text) && fsync(F.Get()) == 0;
+    // One write, no flush: the trash specification asks for none, and a flush per item
+    // made a disk's trash several times slower than other tools' (the rename that
+    // follows is ordered after this write by the journal of the common file systems).
+    bool Written = WriteAllToFd(F.Get(), Text);
     if (close(F.Release()) != 0) Written = false;
     if (!Written) {
       unlinkat(Tr.Info.Get(), InfoName.c_str(), 0);
       return TrashFail(TTWFailure::NoTrash, kErrAccessDenied);
     }
-    if (renameat2(T.Parent.Get(), T.Name.c_str(), Tr.Files.Get(), Base.c_str(), RENAME_NOREPLACE) !=
-        0) {
+    if (renameat2(T.Parent->Get(), T.Name.c_str(), Tr.Files.Get(), Base.c_str(),
+                  RENAME_NOREPLACE) != 0) {
       int E = errno;
       unlinkat(Tr.Info.Get(), InfoName.c_str(), 0);
       if (E == EEXIST) continue;  // an orphan in files/: never replaced
@@ -605,7 +818,7 @@ int32_t MoveInto(const TTarget& T, TTrash& Tr, const std::string& Text) {
     // What went in must be what was checked; a swap is moved back.
     TStatInfo Moved;
     if (!StatAt(Tr.Files.Get(), Base.c_str(), false, Moved) || !(IdOf(Moved) == IdOf(T.St))) {
-      if (renameat2(Tr.Files.Get(), Base.c_str(), T.Parent.Get(), T.Name.c_str(),
+      if (renameat2(Tr.Files.Get(), Base.c_str(), T.Parent->Get(), T.Name.c_str(),
                     RENAME_NOREPLACE) == 0)
         unlinkat(Tr.Info.Get(), InfoName.c_str(), 0);
       return TrashFail(TTWFailure::Changed, kErrAccessDenied);
@@ -617,36 +830,11 @@ int32_t MoveInto(const TTarget& T, TTrash& Tr, const std::string& Text) {
 
 }  // namespace
 
-int32_t WineMoveToTrash(const std::string& PrefixDir, const std::string& HomeTrash,
-                        const std::string& Path, bool IsDirectory, const TTWFileId& Expected,
-                        const TOpenFiles* Open) {
-  TTarget T;
-  if (!ReachForChange(PrefixDir, Path, T))
-    return TrashFail(ReachFailure(T), T.ParentMissing   ? kErrPathNotFound
-                                      : T.Err == ENOENT ? kErrFileNotFound
-                                                        : MapErr(T.Err));
-  if (Expected.Valid() && !(Expected == IdOf(T.St)))
-    return TrashFail(TTWFailure::Changed, kErrAccessDenied);
-  TStatInfo St;
-  if (IsDirectory) {
-    if (!S_ISDIR(T.St.Mode))
-      return TrashFail(S_ISLNK(T.St.Mode) ? TTWFailure::LinkOrMount : TTWFailure::Changed,
-                       kErrAccessDenied);
-    if (OnOtherMount(T.St, T.ParentSt)) return TrashFail(TTWFailure::LinkOrMount, kErrAccessDenied);
-    TFd D = OpenChecked(T, O_RDONLY | O_DIRECTORY, St);
-    if (!D.Valid()) return TrashFail(FailureOf(errno), kErrAccessDenied);
-    if (!DirIsEmpty(D.Get())) return TrashFail(TTWFailure::NotEmpty, kErrDirNotEmpty);
-    if (InUse(Open, D.Get(), St, false)) return TrashFail(TTWFailure::InUse, kErrAccessDenied);
-  } else {
-    if (!S_ISREG(T.St.Mode) && !S_ISLNK(T.St.Mode))  // a folder where a file was, or a special file
-      return TrashFail(S_ISDIR(T.St.Mode) ? TTWFailure::Changed : KindFailure(T, Expected),
-                       kErrAccessDenied);
-    bool Probe;
-    TFd F = OpenForRemoval(T, St, Probe);
-    if (!F.Valid()) return TrashFail(FailureOf(errno), kErrAccessDenied);
-    if (InUse(Open, F.Get(), St, Probe)) return TrashFail(TTWFailure::InUse, kErrAccessDenied);
-  }
+namespace {
 
+// Moves T, checked, into a trash that can take it without copying (see WineMoveToTrash).
+int32_t TrashReached(const std::string& PrefixDir, const std::string& HomeTrash, const TTarget& T,
+                     TDeleteRun* Run) {
   std::string Original = PrefixDir + "/dosdevices/" + T.Letter + ":";
   for (const std::string& S : T.Spelled) Original += "/" + S;
   Original += "/" + T.Name;
@@ -661,19 +849,131 @@ int32_t WineMoveToTrash(const std::string& PrefixDir, const std::string& HomeTra
   // The home trash serves its own file system; a move there from another one would be a
   // copy, which a trash never makes.
   int32_t R = kErrNotSameDevice;
-  TFd Home = OpenTrash(HomeTrash);
-  TStatInfo HomeSt;
-  TTrash Tr;
-  if (Home.Valid() && StatAt(Home.Get(), "", false, HomeSt) && HomeSt.Dev == T.ParentSt.Dev) {
-    if (!OpenTrashParts(Home.Get(), Tr)) return TrashFail(TTWFailure::NoTrash, kErrAccessDenied);
+  if (Run) {
+    bool Failed = false;
+    if (TTrash* H = Run->HomeTrash(T.ParentSt.Dev, Failed)) {
+      R = MoveInto(T, *H, Text);
+      if (R != kErrNotSameDevice) return R;
+    } else if (Failed) {
+      return TrashFail(TTWFailure::NoTrash, kErrAccessDenied);
+    }
+    TTrash* Top = Run->TopTrash(T.ParentSt);
+    if (!Top) return TrashFail(TTWFailure::NoTrash, R);
+    R = MoveInto(T, *Top, Text);
+  } else {
+    TFd Home = OpenTrash(HomeTrash);
+    TStatInfo HomeSt;
+    TTrash Tr;
+    if (Home.Valid() && StatAt(Home.Get(), "", false, HomeSt) && HomeSt.Dev == T.ParentSt.Dev) {
+      if (!OpenTrashParts(Home.Get(), Tr)) return TrashFail(TTWFailure::NoTrash, kErrAccessDenied);
+      R = MoveInto(T, Tr, Text);
+      if (R != kErrNotSameDevice) return R;
+    }
+    Tr = TTrash();
+    if (!OpenTopTrash(T.ParentSt, Tr)) return TrashFail(TTWFailure::NoTrash, R);
     R = MoveInto(T, Tr, Text);
-    if (R != kErrNotSameDevice) return R;
   }
-  Tr = TTrash();
-  if (!OpenTopTrash(T.ParentSt, Tr)) return TrashFail(TTWFailure::NoTrash, R);
-  R = MoveInto(T, Tr, Text);
   if (R == kErrNotSameDevice) SetLastFailure(TTWFailure::NoTrash);
   return R;
+}
+
+}  // namespace
+
+int32_t WineMoveToTrash(const std::string& PrefixDir, const std::string& HomeTrash,
+                        const std::string& Path, bool IsDirectory, const TTWFileId& Expected,
+                        const TOpenFiles* Open, TDeleteRun* Run) {
+  TTarget T;
+  if (!Reach(PrefixDir, Path, T, Run))
+    return TrashFail(ReachFailure(T), T.ParentMissing   ? kErrPathNotFound
+                                      : T.Err == ENOENT ? kErrFileNotFound
+                                                        : MapErr(T.Err));
+  if (Expected.Valid() && !(Expected == IdOf(T.St)))
+    return TrashFail(TTWFailure::Changed, kErrAccessDenied);
+  TFd Held;  // the object, open until it has moved
+  if (IsDirectory) {
+    if (!S_ISDIR(T.St.Mode))
+      return TrashFail(S_ISLNK(T.St.Mode) ? TTWFailure::LinkOrMount : TTWFailure::Changed,
+                       kErrAccessDenied);
+    if (OnOtherMount(T.St, T.ParentSt)) return TrashFail(TTWFailure::LinkOrMount, kErrAccessDenied);
+    TStatInfo St;
+    Held = OpenChecked(T, O_RDONLY | O_DIRECTORY, St);
+    if (!Held.Valid()) return TrashFail(FailureOf(errno), kErrAccessDenied);
+    if (!DirIsEmpty(Held.Get())) return TrashFail(TTWFailure::NotEmpty, kErrDirNotEmpty);
+    if (InUse(Open, Held.Get(), St, false)) return TrashFail(TTWFailure::InUse, kErrAccessDenied);
+    if (Run) Run->Leave(T);
+  } else if (!FileMayGo(T, Expected, false, Open, Held)) {
+    return kErrAccessDenied;
+  }
+  return TrashReached(PrefixDir, HomeTrash, T, Run);
+}
+
+// --- What a run keeps of the trash
+
+TTrash* TDeleteRun::HomeTrash(uint64_t Dev, bool& Failed) {
+  Failed = false;
+  if (!FHomeTried) {
+    FHomeTried = true;
+    TFd Home = OpenTrash(FHomeTrash);
+    TStatInfo St;
+    if (Home.Valid() && StatAt(Home.Get(), "", false, St)) {
+      FHomeDev = St.Dev;
+      FHome = std::make_unique<TTrash>();
+      if (!OpenTrashParts(Home.Get(), *FHome)) FHomeFailed = true;
+    }
+  }
+  if (!FHome || FHomeDev != Dev) return nullptr;
+  Failed = FHomeFailed;
+  return FHomeFailed ? nullptr : FHome.get();
+}
+
+TTrash* TDeleteRun::TopTrash(const TStatInfo& PSt) {
+  for (auto& [Mount, Tr] : FTops)
+    if (Mount == PSt.MntId && PSt.MntId != 0) return Tr.get();
+  auto Tr = std::make_unique<TTrash>();
+  if (!OpenTopTrash(PSt, *Tr)) Tr.reset();
+  if (PSt.MntId == 0) return nullptr;  // the mount cannot be told: nothing to keep
+  FTops.emplace_back(PSt.MntId, std::move(Tr));
+  return FTops.back().second.get();
+}
+
+// --- Removals prepared ahead
+
+namespace {
+
+class TWineRemoval : public TTWRemoval {
+ public:
+  TWineRemoval(TDeleteRun& Run, TTarget T, TFd F, bool ToTrash)
+      : FRun(Run), FT(std::move(T)), FHeld(std::move(F)), FToTrash(ToTrash) {}
+  bool Commit() override {
+    // Its folder still the one checked, and its name still the object checked: a name
+    // swapped since the checks is another object, and stays.
+    if (!FRun.FolderInPlace(FT) || !FRun.NameInPlace(FT)) return false;
+    if (FToTrash) return TrashReached(FRun.PrefixDir(), FRun.HomeTrashDir(), FT, &FRun) == 0;
+    if (unlinkat(FT.Parent->Get(), FT.Name.c_str(), 0) != 0) return FailErrno(errno);
+    return true;
+  }
+
+ private:
+  TDeleteRun& FRun;
+  TTarget FT;
+  TFd FHeld;
+  bool FToTrash;
+};
+
+}  // namespace
+
+std::unique_ptr<TTWRemoval> WinePrepareRemoval(TDeleteRun& Run, const std::string& Path,
+                                               bool ToTrash, const TTWFileId& Expected,
+                                               const TOpenFiles* Open) {
+  TTarget T;
+  // Commit looks whether the folder moved: no need to look now as well.
+  if (!Run.Reach(Path, T, false)) {
+    SetLastFailure(ReachFailure(T));
+    return nullptr;
+  }
+  TFd F;
+  if (!FileMayGo(T, Expected, !ToTrash, Open, F)) return nullptr;
+  return std::make_unique<TWineRemoval>(Run, std::move(T), std::move(F), ToTrash);
 }
 
 }  // namespace twl
