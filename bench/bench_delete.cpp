@@ -6,7 +6,7 @@
 //   bench_delete make DIR --folders N --hits H
 //   bench_delete refill DIR [--sync]
 //   bench_delete check DIR [--trashed]
-//   bench_delete run DIR --method remove|trash [--rounds R]
+//   bench_delete run DIR --method remove|trash [--rounds R] [--status=none] [--burst=N]
 //
 // make lays out the prefix and the tree, and writes the settings tidewell-cli runs with:
 // DIR/remove.dat and DIR/trash.dat, the one search mask "*.tmp", no review, drive C: only,
@@ -19,7 +19,10 @@
 // the finder, then the delete thread, this thread receiving their messages through the
 // real hand-off; its delete phase is timed alone, wall and CPU (the whole process: the
 // delete thread and this one). The peer is timed as a child process, wall and CPU. Each
-// run is checked. Prints the medians and their ratios, and what the hand-off did.
+// run is checked. Prints the medians and their ratios, and what the hand-off did. With
+// --status=none the delete thread handles its status texts itself (no hand-off), which
+// shows what the hand-off costs; --burst=N makes N files ready ahead of their texts (by
+// default as the product does; 1: each text as soon as its file is reached).
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +46,25 @@
 #include "search/tw_thread_find.h"
 
 namespace {
+
+// Takes over the receiver on its own thread, so that every send is a direct call.
+class TInlineDelete : public TTWThreadDelete {
+ public:
+  TInlineDelete(TTWFileList* List, const TTWConfig& Cfg, TTWMessageReceiver* Target)
+      : TTWThreadDelete(List, Cfg, Target), FTarget(Target) {}
+  ~TInlineDelete() override { WaitFor(); }
+
+ protected:
+  void Execute() override {
+    FTarget->SetOwnerThread();
+    TTWThreadDelete::Execute();
+  }
+
+ private:
+  TTWMessageReceiver* FTarget;
+};
+
+bool g_inline = false;
 
 struct TTimes {
   double Wall = 0;  // ms
@@ -132,7 +154,13 @@ TTimes RunProduct(const TDeleteTree& T, const std::string& Settings, TTWMessageS
   rusage r0{}, r1{};
   getrusage(RUSAGE_SELF, &r0);
   const TClock::time_point start = TClock::now();
-  {
+  if (g_inline) {
+    Randomize();
+    TInlineDelete del(&list, cfg, &receiver);
+    del.Resume();
+    del.WaitFor();
+    receiver.SetOwnerThread();
+  } else {
     Randomize();
     TTWThreadDelete del(&list, cfg, &receiver);
     await(del);
@@ -220,7 +248,8 @@ int Usage() {
                "usage: bench_delete make DIR --folders N --hits H\n"
                "       bench_delete refill DIR [--sync]\n"
                "       bench_delete check DIR [--trashed]\n"
-               "       bench_delete run DIR --method remove|trash [--rounds R]\n");
+               "       bench_delete run DIR --method remove|trash [--rounds R] [--status=none] "
+               "[--burst=N]\n");
   return 2;
 }
 
@@ -243,6 +272,10 @@ int main(int argc, char** argv) {
       trashed = true;
     else if (a == "--sync")
       flush = true;
+    else if (a == "--status=none")
+      g_inline = true;
+    else if (a.rfind("--burst=", 0) == 0)
+      TTWThreadDelete::BurstFiles.store(std::atoi(a.c_str() + 8));
     else if (a == "--method" && i + 1 < argc &&
              (std::strcmp(argv[i + 1], "remove") == 0 || std::strcmp(argv[i + 1], "trash") == 0))
       trash = std::strcmp(argv[++i], "trash") == 0;
