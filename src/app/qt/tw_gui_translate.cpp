@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QHash>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMetaProperty>
@@ -20,6 +21,7 @@
 #include <QTextEdit>
 #include <QTranslator>
 #include <QTreeWidget>
+#include <QVector>
 #include <QWidget>
 #include <iterator>
 
@@ -165,19 +167,40 @@ void TTWFormTranslator::Record(QObject* Owner, const QVariant& English,
   FRecords.push_back({QPointer<QObject>(Owner), English, std::move(Set)});
 }
 
-void TTWFormTranslator::VisitProperties(QObject* Object) {
-  const QMetaObject* Meta = Object->metaObject();
+namespace {
+
+// The properties of a class that can hold a text (a writable string or list of strings)
+// or lead to another object; most are neither. Worked out once per class: a window has
+// thousands of properties, of a few dozen classes.
+// Returned as a shared copy: the table may grow while a caller still walks its list.
+QVector<int> TextOrObjectProperties(const QMetaObject* Meta) {
+  static QHash<const QMetaObject*, QVector<int>> Known;
+  auto It = Known.constFind(Meta);
+  if (It != Known.constEnd()) return *It;
+  QVector<int> Out;
   for (int I = 0; I < Meta->propertyCount(); ++I) {
     const QMetaProperty P = Meta->property(I);
-    // Only texts and objects matter; most properties are neither, and the type is the
-    // cheapest thing to look at (a window has thousands of properties).
     const QMetaType Type = P.metaType();
     const int Id = Type.id();
     const bool IsObject = (Type.flags() & QMetaType::PointerToQObject) != 0;
-    if (!IsObject &&
-        ((Id != QMetaType::QString && Id != QMetaType::QStringList) || !P.isWritable()))
-      continue;
-    if (!P.isReadable() || PropertyExempt(Object, P.name())) continue;
+    if (!P.isReadable()) continue;
+    if (IsObject || ((Id == QMetaType::QString || Id == QMetaType::QStringList) && P.isWritable()))
+      Out.push_back(I);
+  }
+  Known.insert(Meta, Out);
+  return Out;
+}
+
+}  // namespace
+
+void TTWFormTranslator::VisitProperties(QObject* Object) {
+  const QMetaObject* Meta = Object->metaObject();
+  const QVector<int> Properties = TextOrObjectProperties(Meta);
+  for (int I : Properties) {
+    const QMetaProperty P = Meta->property(I);
+    const QMetaType Type = P.metaType();
+    const bool IsObject = (Type.flags() & QMetaType::PointerToQObject) != 0;
+    if (PropertyExempt(Object, P.name())) continue;
     if (ExemptClasses().contains(QByteArray(Type.name()))) continue;
     if (IsObject) {
       if (QObject* Sub = P.read(Object).value<QObject*>()) Visit(Sub);
