@@ -32,6 +32,9 @@
 # --quick uses a tree a tenth of the size and fewer runs (a smoke test of the harness).
 # The desktop app's benchmarks (the main window's finder, start-up, the Found files list
 # with 100,000 entries) run on the offscreen platform.
+# --cold-only also times the first preview of a typical Windows system (the sample system,
+# registry files of a fresh prefix's size, 5,000 folders and 50,000 files on drive C) with
+# the default settings against fd on the same drive, the page cache dropped before each run.
 # The warm and cold walk tables run their commands in ROUNDS rounds of RUNS/ROUNDS (or
 # COLD_RUNS/ROUNDS) runs each, so that a machine whose speed drifts weighs on every row
 # alike; the medians are of all runs.
@@ -67,6 +70,7 @@ build=${BUILD_DIR:-build/bench}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTW_BUILD_TESTS=OFF -DTW_BUILD_GUI="$gui" >/dev/null
 targets=(bench_gen_tree bench_floor bench_scan bench_shred bench_handoff bench_inuse)
 case "$what" in cold | scale | memory) targets=(bench_gen_tree bench_floor bench_scan) ;; esac
+[ "$what" = cold ] && targets+=(tidewell-cli)
 [ "$what" = gui ] && targets=(bench_gen_tree bench_gui_find bench_gui_startup)
 [ "$what" = dialogs ] && targets=(bench_dialogs)
 [ "$what" = delete ] && targets=(bench_delete bench_gui_delete tidewell-cli)
@@ -349,6 +353,87 @@ EOF
   "$B/bench_scan" --root "$root" --status=sync 2>&1 >/dev/null | sed 's/^/product-sync, one cold run: /'
 }
 
+# A Windows system of the size most have, made once at DIR: the sample system of
+# make-sample-system.sh, registry files of a fresh Wine prefix's size (about 1.8 MB and
+# 180 KB of keys, which the program reads before it searches), and 5,000 folders with
+# 50,000 files on drive C.
+typical_prefix() {
+  local dir=$1
+  [ -f "$dir/.typical" ] && return 0
+  rm -rf "$dir"
+  echo "generating $dir (a sample system with 5,000 folders and 50,000 files on drive C)"
+  bash scripts/make-sample-system.sh "$dir"
+  python3 - "$dir" <<'EOF'
+import random, sys
+def pad(path, keys, seed):
+    r = random.Random(seed)
+    out = []
+    for i in range(keys):
+        g = "{%08X-%04X-%04X-%04X-%012X}" % (r.getrandbits(32), r.getrandbits(16), r.getrandbits(16),
+                                             r.getrandbits(16), r.getrandbits(48))
+        kind = i % 4
+        if kind == 0:
+            key = "Software\\\\Classes\\\\CLSID\\\\%s\\\\InprocServer32" % g
+            vals = ['@="C:\\\\windows\\\\system32\\\\mod%d.dll"' % r.randrange(5000), '"ThreadingModel"="Both"']
+        elif kind == 1:
+            key = "Software\\\\Classes\\\\Interface\\\\%s\\\\ProxyStubClsid32" % g
+            vals = ['@="%s"' % g]
+        elif kind == 2:
+            key = "Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Component%d\\\\%s" % (r.randrange(400), g)
+            vals = ['"Version"=dword:%08x' % r.getrandbits(32),
+                    '"Data"=hex:' + ",".join("%02x" % r.getrandbits(8) for _ in range(24))]
+        else:
+            key = "Software\\\\Classes\\\\.ext%d" % i
+            vals = ['@="file%d"' % i, '"Content Type"="application/x-%d"' % i]
+        out.append("\n[%s] 1700000000\n#time=1da1b2c3d4e5f60\n%s\n" % (key, "\n".join(vals)))
+    with open(path, "a") as f:
+        f.write("".join(out))
+pad(sys.argv[1] + "/system.reg", 10000, 1)
+pad(sys.argv[1] + "/user.reg", 1000, 2)
+EOF
+  "$B/bench_gen_tree" "$dir/drive_c/data" --dirs 5000 --files 50000 --seed 1
+  mv "$dir/drive_c/data.expected" "$dir/drive_c/data.masks" "$dir/"
+  touch "$dir/.typical"
+}
+
+# The first preview of that system with the default settings, the page cache dropped
+# before each run (as root), against fd walking the same drive with the default masks.
+typical_cold() {
+  local dir=$1/typical
+  typical_prefix "$dir"
+  if [ "$(id -u)" != 0 ] || ! [ -w /proc/sys/vm/drop_caches ]; then
+    echo "== first preview of a typical system: skipped (dropping the page cache needs root)"
+    return 0
+  fi
+  local regex
+  regex=$(mask_regex "$dir/data.masks")
+  echo "== first preview of a typical system ($(df --output=fstype "$dir" | tail -1), $dir): page cache dropped before each run"
+  local r jsons=() per=$(((cold_runs + rounds - 1) / rounds))
+  : >"$out/typical-cold.log"
+  for ((r = 1; r <= rounds; r++)); do
+    jsons+=("$out/typical-cold-$r.json")
+    hyperfine -N --runs "$per" --prepare "sh -c 'sync; echo 3 > /proc/sys/vm/drop_caches'" \
+    --export-json "${jsons[-1]}" --style basic \
+    -n preview "env WINEPREFIX=$dir USER=tester $B/tidewell-cli /f $dir/none.dat preview" \
+    -n drive-walk "$B/bench_scan --root $dir/drive_c --status=sync" \
+    -n fd "fdfind -u -t f -i '$regex' $dir/drive_c" >>"$out/typical-cold.log"
+  done
+  python3 - "${jsons[@]}" <<'EOF'
+import sys
+sys.path.insert(0, "scripts")
+from bench_walk_table import load_rounds
+import statistics
+res = load_rounds(sys.argv[1:])
+med = {k: statistics.median(r["times"]) * 1000 for k, r in res.items()}
+print("%-12s %9s %9s %9s %9s" % ("first scan", "median ms", "min", "max", "cpu ms"))
+for k, r in res.items():
+    print("%-12s %9.1f %9.1f %9.1f %9.1f" % (k, med[k], r["min"] * 1000, r["max"] * 1000,
+                                           (r["user"] + r["system"]) * 1000))
+print("ratios: preview/fd %.2f (target <= 1.00)  drive-walk/fd %.2f"
+      % (med["preview"] / med["fd"], med["drive-walk"] / med["fd"]))
+EOF
+}
+
 walk_tree_make() {
   local base=$1 d=${2:-$dirs} f=${3:-$files}
   local root=$base/tree-$d-$f
@@ -503,6 +588,7 @@ if [ "$what" = all ] || [ "$what" = walk ]; then
 fi
 if [ "$what" = all ] || [ "$what" = cold ]; then
   cold_tree "$disk_dir" || status=1
+  typical_cold "$disk_dir" || status=1
 fi
 if [ "$what" = all ] || [ "$what" = scale ]; then
   scale_bench "$tmpfs_dir" || status=1
