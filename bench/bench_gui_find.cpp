@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/qt/tw_frm_main.h"
+#include "app/qt/tw_gui_branding.h"
 #include "app/qt/tw_gui_status.h"
 #include "bench_prefix.h"
 #include "bench_util.h"
@@ -93,7 +94,7 @@ int main(int argc, char** argv) {
   if (root.empty()) return 2;
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  QApplication::setApplicationDisplayName("Tidewell");
+  SetApplicationTitle("Tidewell");
   TBenchPrefix prefix(root);
   TTWHelper helper;
   Helper = &helper;

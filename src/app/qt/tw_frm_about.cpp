@@ -9,16 +9,25 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <algorithm>
+#include <iterator>
 
 #include "app/globals.h"
 #include "app/qt/tw_gui_branding.h"
+#include "app/qt/tw_gui_fit.h"
 #include "app/qt/tw_gui_skin.h"
 #include "app/tw_i18n.h"
 
 TFrmAbout* FrmAbout = nullptr;
 
 namespace {
+
+// The width of the texts on the pages, as the design gives the links, and the room a
+// text of its own width has on a page, up to the page's edge.
+constexpr int kTextWidth = 281;
+constexpr int kPageRoom = 313 - 4 - 16 - 2;
 
 // The labels show branding values as plain text: a value is never read as markup.
 QLabel* MakeLabel(QLabel* L, const char* Name, int X, int Y, int W, int H) {
@@ -61,7 +70,10 @@ TFrmAbout::TFrmAbout(QWidget* Parent) : QDialog(Parent) {
   setWindowTitle(N_("About..."));
   setFixedSize(602, 305);
   setFont(DesignFont());
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  // A fixed dialog border: a title and Close. Minimised, it would leave the main window
+  // blocked behind nothing to see; maximised, it would show its design in a corner.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
 
   PanelMain = new QFrame(this);
   PanelMain->setObjectName("PanelMain");
@@ -134,6 +146,7 @@ TFrmAbout::TFrmAbout(QWidget* Parent) : QDialog(Parent) {
           N_("To ensure you're using the latest version, click on the \nUpdates button below."),
           TabSheetUpdate),
       "LabelCheck", 16, 152, 0, 0);
+  LabelCheck->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   ButtonUpdates = new QPushButton(N_("&Updates..."), TabSheetUpdate);
   ButtonUpdates->setObjectName("ButtonUpdates");
   ButtonUpdates->setGeometry(206, 184, 75, 25);
@@ -149,6 +162,8 @@ TFrmAbout::TFrmAbout(QWidget* Parent) : QDialog(Parent) {
   ButtonOK->setGeometry(518, 273, 75, 25);
   ButtonOK->setDefault(true);
 
+  UseDesignFont(this);
+
   connect(ImageLeft, &TTWClickLabel::clicked, this, &TFrmAbout::LabelWebClick);
   connect(LabelWeb, &TTWClickLabel::clicked, this, &TFrmAbout::LabelWebClick);
   connect(LabelSupportEmail, &TTWClickLabel::clicked, this, &TFrmAbout::LabelSupportEmailClick);
@@ -162,8 +177,7 @@ TFrmAbout::TFrmAbout(QWidget* Parent) : QDialog(Parent) {
                              : Logo);
   // 2.-6. The links, the version, the copyright and the title, in the year of the local
   // date.
-  FAbout.Fill(GlobalVars, QApplication::applicationDisplayName().toStdString(),
-              QDate::currentDate().year());
+  FAbout.Fill(GlobalVars, ApplicationTitle().toStdString(), QDate::currentDate().year());
   LabelWeb->setText(QtText(FAbout.WebText()));
   LabelSupportEmail->setText(QtText(FAbout.SupportText()));
   LabelVersion->setText(QtText(FAbout.VersionText()));
@@ -180,7 +194,62 @@ void TFrmAbout::TranslateForm(bool Retranslate) {
   if (!FTranslator.Translate(this, Retranslate)) return;
   // The copyright's template is a text of the program; its year and holder stay.
   if (Retranslate) LabelCopyright->setText(QtText(FAbout.CopyrightText()));
-  for (QLabel* L : {LabelWebTitle, LabelSupport, LabelPInfo, LabelCheckTitle, LabelCheck})
-    L->adjustSize();
-  FitCaptions(this);
+  GiveTextsRoom();
+}
+
+void TFrmAbout::GiveTextsRoom() {
+  // Each page's texts from the top down, at their design places: a text that needs more
+  // lines than the design gives takes them, and what lies below it moves down as much.
+  struct TPlace {
+    QWidget* Control;
+    QRect Design;
+  };
+  const TPlace AboutPage[] = {
+      {LabalTitle, {16, 12, 265, 26}},   {LabelCopyright, {16, 48, 265, 41}},
+      {LabelWebTitle, {16, 112, 0, 14}}, {LabelWeb, {16, 128, kTextWidth, 26}},
+      {LabelSupport, {16, 160, 0, 14}},  {LabelSupportEmail, {16, 176, kTextWidth, 26}}};
+  const int updates = RoomFor(ButtonUpdates, 75);
+  const TPlace UpdatePage[] = {{LabelPInfo, {16, 12, 0, 14}},
+                               {GroupBoxPInfo, {16, 32, 275, 73}},
+                               {LabelCheckTitle, {16, 132, 0, 14}},
+                               {LabelCheck, {16, 152, 0, 28}},
+                               {ButtonUpdates, {281 - updates, 184, updates, 25}}};
+  int bottom = 0;
+  auto flow = [&bottom](const TPlace* Places, size_t Count) {
+    int shift = 0;
+    for (size_t I = 0; I < Count; ++I) {
+      QRect R = Places[I].Design.translated(0, shift);
+      if (auto* L = qobject_cast<QLabel*>(Places[I].Control)) {
+        if (R.width() == 0) {
+          // One line at its own width, wrapped when the page is too narrow for it.
+          L->setWordWrap(false);
+          const int Need = L->sizeHint().width();
+          if (Need > kPageRoom) {
+            // Wrapped at the page's width, the design's line breaks would leave a word
+            // alone on a line: the text flows instead.
+            L->setText(L->text()
+                           .replace(QLatin1String(" \n"), QLatin1String(" "))
+                           .replace(QLatin1Char('\n'), QLatin1Char(' ')));
+            L->setWordWrap(true);
+          }
+          R.setWidth(std::min(Need, kPageRoom));
+        }
+        L->resize(R.size());
+        R.setHeight(RoomBelow(L, R.height()));
+      }
+      shift += R.height() - Places[I].Design.height();
+      Places[I].Control->setGeometry(R);
+      bottom = std::max(bottom, R.bottom() + 1);
+    }
+  };
+  flow(AboutPage, std::size(AboutPage));
+  flow(UpdatePage, std::size(UpdatePage));
+  // The window grows by what the pages need beyond the design's room.
+  const int page = 256 - PageControlMain->tabBar()->sizeHint().height() - 4;
+  const int extra = std::max(0, bottom + 4 - page);
+  const int ok = RoomFor(ButtonOK, 75);
+  PageControlMain->setGeometry(280, 12, 313, 256 + extra);
+  ButtonOK->setGeometry(593 - ok, 273 + extra, ok, 25);
+  PanelMain->setGeometry(0, 0, 602, 305 + extra);
+  setFixedSize(602, 305 + extra);
 }

@@ -40,6 +40,9 @@ class TFrmAbout : public QDialog {
   void ButtonOKClick() { accept(); }
 
  private:
+  // Places the texts of the pages, each with the room its language needs.
+  void GiveTextsRoom();
+
   QFrame* PanelMain;
   QFrame* PanelmageLeft;
   TTWClickLabel* ImageLeft;

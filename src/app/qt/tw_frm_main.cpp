@@ -17,6 +17,7 @@
 #include "app/globals.h"
 #include "app/qt/tw_frm_about.h"
 #include "app/qt/tw_gui_branding.h"
+#include "app/qt/tw_gui_fit.h"
 #include "app/qt/tw_gui_icons.h"
 #include "app/qt/tw_gui_pump.h"
 #include "app/qt/tw_gui_skin.h"
@@ -196,11 +197,22 @@ void TFrmMain::CreateMenus() {
   miAbout = action(miHelp, "miAbout", N_("About..."), [this] { miAboutClick(); });
   // Shortcuts work while the menus are closed, also with the window minimised to a bar.
   for (QAction* a : {miRun, miCancel, miExit, miOptions, miHomepage}) addAction(a);
+  // F10 opens the menu bar, as on the desktops the program comes from; the arrow keys
+  // then walk it. The captions keep their letters as they are.
+  auto* menuKey = new QAction(this);
+  menuKey->setObjectName("acMenuBar");
+  menuKey->setShortcut(QKeySequence(Qt::Key_F10));
+  menuKey->setShortcutContext(Qt::WindowShortcut);
+  connect(menuKey, &QAction::triggered, this, [this, mmMain] {
+    if (!mmMain->activeAction()) mmMain->setActiveAction(miFiles->menuAction());
+  });
+  addAction(menuKey);
 }
 
 void TFrmMain::FormCreate() {
   CreateControls();
   CreateMenus();
+  UseDesignFont(this);
   setWindowIcon(ProgramIcon());
   // The title, the branding values, the logo and the skin.
   LoadBranding();
@@ -224,7 +236,7 @@ void TFrmMain::FormCreate() {
 }
 
 void TFrmMain::LoadBranding() {
-  const QString title = QApplication::applicationDisplayName();
+  const QString title = ApplicationTitle();
   setWindowTitle(title);
   gbRunCleaner->setTitle(QtText(RunCleanerCaption(title.toStdString())));
   // The values, then the logo; each failure shows the open error and keeps the defaults.
@@ -250,10 +262,32 @@ void TFrmMain::DeclareExemptions() {
 
 void TFrmMain::TranslateForm(bool Retranslate) {
   if (!FTranslator.Translate(this, Retranslate)) return;
-  gbRunCleaner->setTitle(
-      QtText(RunCleanerCaption(QApplication::applicationDisplayName().toStdString())));
+  gbRunCleaner->setTitle(QtText(RunCleanerCaption(ApplicationTitle().toStdString())));
   DeriveAccessibleNames();
-  FitCaptions(this);
+  GiveCaptionsRoom();
+}
+
+void TFrmMain::GiveCaptionsRoom() {
+  // A button whose caption needs more than the design's 105 pixels grows, and the button
+  // beside it moves along, keeping the design's gaps.
+  const int run = RoomFor(btnRun, 105), cancel = RoomFor(bbtnCancel, 105);
+  Redesign(btnRun, QRect(8, 288, run, 41));
+  Redesign(bbtnCancel, QRect(8 + run + 7, 288, cancel, 41));
+  const int close = RoomFor(bbtnClose, 105), options = RoomFor(btnOptions, 105);
+  Redesign(bbtnClose, QRect(646 - close, 358, close, 41));
+  Redesign(btnOptions, QRect(646 - close - 12 - options, 358, options, 41));
+  // The left status field is as wide as the longest of its texts.
+  int label = 84;
+  const int frame = 2 * pnlStatusLabel->frameWidth() + 2;
+  for (const char* text : {"Find Files:", "Delete Files:", "Finished", "Canceled"})
+    label = std::max(label,
+                     pnlStatusLabel->fontMetrics().horizontalAdvance(" " + UiText(text)) + frame);
+  pnlStatusLabel->resize(label, pnlStatusLabel->height());
+  if (isVisible()) {
+    ApplyAnchors(FClient);
+    ApplyAnchors(gbRunCleaner);
+    FormCanResize();
+  }
 }
 
 void TFrmMain::DeriveAccessibleNames() {
@@ -346,8 +380,7 @@ void TFrmMain::ShowDeletedFiles(TTWFileList& List, bool Canceled) {
 }
 
 void TFrmMain::ShowMaskError(const std::string& Text) {
-  QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), QtText(Text),
-                  QMessageBox::Ok, this);
+  QMessageBox box(QMessageBox::Critical, ApplicationTitle(), QtText(Text), QMessageBox::Ok, this);
   box.setObjectName("MaskErrorBox");
   // The mask is the settings' text: never markup, never a link.
   box.setTextFormat(Qt::PlainText);
@@ -361,7 +394,7 @@ void TFrmMain::ShowDriveTick(int Index, bool Ticked) {
 }
 
 bool TFrmMain::ConfirmOutsideDrive(const std::string& Text) {
-  QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), QtText(Text),
+  QMessageBox box(QMessageBox::Question, ApplicationTitle(), QtText(Text),
                   QMessageBox::Yes | QMessageBox::No, this);
   box.setObjectName("OutsideDriveBox");
   box.setTextFormat(Qt::PlainText);
@@ -427,6 +460,13 @@ void TFrmMain::Anchor(QWidget* Control, QRect Design, QSize ParentDesign, bool L
                       bool Right, bool Bottom) {
   Control->setGeometry(Design);
   FAnchors.push_back({Control, Design, ParentDesign, Left, Top, Right, Bottom});
+}
+
+void TFrmMain::Redesign(QWidget* Control, QRect Design) {
+  for (TAnchor& a : FAnchors)
+    if (a.Control == Control) a.Design = Design;
+  // Until the window has its size, the design's places are the places.
+  if (!isVisible()) Control->setGeometry(Design);
 }
 
 void TFrmMain::ApplyAnchors(QWidget* Parent) {

@@ -141,6 +141,9 @@ class TFrmMain : public QMainWindow, private TTWMainView {
   std::vector<TAnchor> FAnchors;
   void Anchor(QWidget* Control, QRect Design, QSize ParentDesign, bool Left, bool Top, bool Right,
               bool Bottom);
+  // A new design place for an anchored control (a caption that needs more room).
+  void Redesign(QWidget* Control, QRect Design);
+  void GiveCaptionsRoom();
   void ApplyAnchors(QWidget* Parent);
 
   TTWFormTranslator FTranslator;

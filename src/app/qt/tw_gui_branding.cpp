@@ -12,13 +12,27 @@
 #include "app/tw_i18n.h"
 #include "platform/tw_platform.h"
 
+namespace {
+
+QString g_title = QStringLiteral("Tidewell");
+
+}  // namespace
+
+QString ApplicationTitle() {
+  return g_title;
+}
+
+void SetApplicationTitle(const QString& Title) {
+  g_title = Title;
+}
+
 void ShowOpenError(QWidget* Parent, const std::string& FileName, const std::string& Why) {
   const std::string Text = OpenErrorText(FileName, Why);
   // Also on stderr: a missing file is a deployment fault, and a program started from a
   // terminal (or a headless check of an install) should say which one.
   std::fprintf(stderr, "tidewell: %s\n", Text.c_str());
-  QMessageBox Box(QMessageBox::Critical, QApplication::applicationDisplayName(),
-                  QString::fromStdString(Text), QMessageBox::Ok, Parent);
+  QMessageBox Box(QMessageBox::Critical, ApplicationTitle(), QString::fromStdString(Text),
+                  QMessageBox::Ok, Parent);
   Box.setObjectName("OpenErrorBox");
   Box.setTextFormat(Qt::PlainText);
   Box.exec();

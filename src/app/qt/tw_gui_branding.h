@@ -3,12 +3,20 @@
 #pragma once
 
 #include <QPixmap>
+#include <QString>
 #include <string>
 
 #include "app/UtilFuncs.h"
 #include "app/globals.h"
 
 class QWidget;
+
+// The application title, the product's display name, which the main window takes as its
+// caption. Kept here rather than as Qt's application display name, which the platform
+// appends to every window title ("Options — Tidewell"): the windows' captions are their
+// own.
+QString ApplicationTitle();
+void SetApplicationTitle(const QString& Title);
 
 // The box "Cannot open file "%s". %s" titled with the application title.
 void ShowOpenError(QWidget* Parent, const std::string& FileName, const std::string& Why);

@@ -9,6 +9,7 @@
 
 #include "app/qt/tw_frm_about.h"
 #include "app/qt/tw_frm_main.h"
+#include "app/qt/tw_gui_branding.h"
 #include "app/qt/tw_gui_instance.h"
 #include "app/qt/tw_gui_status.h"
 #include "app/qt/tw_gui_translate.h"
@@ -32,8 +33,7 @@ QString Q(const std::string& Text) {
 
 // A warning over the window, as plain text: it may hold names from a file.
 void Warn(QWidget* Parent, const char* Name, const QString& Text) {
-  QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), Text,
-                  QMessageBox::Ok, Parent);
+  QMessageBox box(QMessageBox::Warning, ApplicationTitle(), Text, QMessageBox::Ok, Parent);
   box.setObjectName(Name);
   box.setTextFormat(Qt::PlainText);
   box.exec();
@@ -147,7 +147,7 @@ int TidewellMain(QApplication& App, const std::vector<std::string>& Args,
 
   // 10.
   step("SetTitle");
-  QApplication::setApplicationDisplayName("Tidewell");
+  SetApplicationTitle("Tidewell");
 
   // 11-13. The windows, the main one first: the others read what it loaded.
   step("CreateFrmMain");

@@ -366,7 +366,8 @@ QString WithoutMarker(QString Caption) {
   return Caption;
 }
 
-// The width the caption of C takes with C's current font; 0 for controls without one.
+}  // namespace
+
 int CaptionWidth(QWidget* C) {
   if (auto* G = qobject_cast<QGroupBox*>(C))
     return G->title().isEmpty()
@@ -386,8 +387,6 @@ int CaptionWidth(QWidget* C) {
   }
   return 0;
 }
-
-}  // namespace
 
 void FitCaptions(QWidget* Window) {
   // Polished first: polishing later may put the inherited font back.

@@ -44,6 +44,11 @@ void InstallCatalogTranslator();
 // Those texts, as Qt writes them; listed so that they are extracted into the template.
 const char* const* QtShownTexts(int& Count);
 
+// The width the caption of C takes in C's font: a group box's title, a tick or option
+// box's whole size, a push button's caption and icon within the style's margins (not the
+// style's minimum width); 0 for a control without a caption.
+int CaptionWidth(QWidget* C);
+
 // After a translation: every push button, tick or option box and group box title of
 // Window whose caption no longer fits its fixed design size gets a smaller font (down to
 // a floor) rather than losing the end of its text; a caption that fits again gets the

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "app/qt/tw_gui_fit.h"
 #include "app/qt/tw_gui_skin.h"
 #include "app/tw_i18n.h"
 #include "config/tw_config.h"
@@ -56,29 +57,6 @@ T* Make(QWidget* Parent, const char* Name, const char* Caption, int X, int Y, in
   else
     W_->setText(QString::fromUtf8(Caption));
   return W_;
-}
-
-// The warning lines have a fixed width; a face wider than the design's gets a smaller size
-// rather than losing the end of a sentence.
-void FitLine(QLabel* Label) {
-  QFont F = Label->window()->font();
-  while (F.pointSizeF() > 6 && QFontMetrics(F).horizontalAdvance(Label->text()) > Label->width())
-    F.setPointSizeF(F.pointSizeF() - 0.5);
-  Label->setFont(F);
-}
-
-// Likewise a tick or option box: it first takes the room left in its group box, then a
-// smaller size, so that a wider face than the design's never cuts its caption.
-void FitButton(QAbstractButton* Button) {
-  Button->setFont(Button->window()->font());  // a caption may have become shorter
-  const int Room = Button->parentWidget()->width() - Button->x() - 4;
-  if (Button->sizeHint().width() > Button->width() && Room > Button->width())
-    Button->resize(std::min(Room, Button->sizeHint().width()), Button->height());
-  QFont F = Button->font();
-  while (F.pointSizeF() > 6 && Button->sizeHint().width() > Button->width()) {
-    F.setPointSizeF(F.pointSizeF() - 0.5);
-    Button->setFont(F);
-  }
 }
 
 }  // namespace
@@ -139,7 +117,9 @@ TFrmOptions::TFrmOptions(QWidget* Parent) : QDialog(Parent) {
   setWindowTitle(N_("Options"));
   setFixedSize(631, 317);
   setFont(DesignFont());
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  // A fixed dialog border: a title and Close, no minimise or maximise.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
 
   pgcOptions = Make<QTabWidget>(this, "pgcOptions", 8, 8, 607, 233);
   tbsGeneral = new QWidget;
@@ -217,10 +197,14 @@ TFrmOptions::TFrmOptions(QWidget* Parent) : QDialog(Parent) {
   };
   for (const TMaskBox& B : Boxes) {
     const TTWMaskListNames Names = MaskListNames(B.List);
+    const int I = static_cast<int>(B.List);
     auto* Group = Make<QGroupBox>(tbsAdvanced, B.BoxName, B.Caption, B.X, 53, 189, 144);
-    FMaskLists[static_cast<int>(B.List)] = Make<TTWListBox>(Group, Names.List, 8, 20, 173, 80);
+    FMaskLists[I] = Make<TTWListBox>(Group, Names.List, 8, 20, 173, 80);
     auto* Add = Make<QPushButton>(Group, Names.Add, N_("Add"), 8, 108, 80, 25);
     auto* Remove = Make<QPushButton>(Group, Names.Remove, N_("Remove"), 101, 108, 80, 25);
+    FMaskBoxes[I] = Group;
+    FAddButtons[I] = Add;
+    FRemoveButtons[I] = Remove;
     const TTWMaskListId List = B.List;
     connect(Add, &QPushButton::clicked, this, [this, List] { FOptions.AddClick(List); });
     connect(Remove, &QPushButton::clicked, this, [this, List] { FOptions.RemoveClick(List); });
@@ -237,6 +221,9 @@ TFrmOptions::TFrmOptions(QWidget* Parent) : QDialog(Parent) {
   FHintPanel = new QLabel(sbOptions);
   FHintPanel->setObjectName("sbOptionsPanel");
   FHintPanel->setTextFormat(Qt::PlainText);
+  // A hint longer than the bar is wide goes on to a second line; the bar has room for it.
+  FHintPanel->setWordWrap(true);
+  FHintPanel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   sbOptions->addWidget(FHintPanel, 1);
 
   connect(bbtnOK, &QPushButton::clicked, this, [this] {
@@ -263,6 +250,8 @@ TFrmOptions::TFrmOptions(QWidget* Parent) : QDialog(Parent) {
     if (QWidget* W = findChild<QWidget*>(QString::fromLatin1(Hints[I].Control)))
       W->setStatusTip(QString::fromUtf8(Hints[I].Hint));
 
+  UseDesignFont(this);
+
   // The browsers are products' names; the mask lists are the user's.
   FTranslator.ExemptItems(clbBrowsers);
   for (QListWidget* L : FMaskLists) FTranslator.ExemptItems(L);
@@ -273,11 +262,7 @@ TFrmOptions::TFrmOptions(QWidget* Parent) : QDialog(Parent) {
 void TFrmOptions::TranslateForm(bool Retranslate) {
   // 1. The texts; then the lines and boxes fitted to the translated captions.
   if (!FTranslator.Translate(this, Retranslate)) return;
-  FitLine(lblAdvancedUsers1);
-  FitLine(lbAdvancedUsers2);
-  for (QAbstractButton* B : findChildren<QAbstractButton*>())
-    if (qobject_cast<QCheckBox*>(B) || qobject_cast<QRadioButton*>(B)) FitButton(B);
-  FitCaptions(this);
+  GiveTextsRoom();
 
   // 2. Browsers that were not found installed are greyed; their ticks still load and store.
   FOptions.ShowInstalledBrowsers(Config ? Config->Installed : TTWInstalledBrowsers());
@@ -287,6 +272,93 @@ void TFrmOptions::TranslateForm(bool Retranslate) {
     FHintsInstalled = true;
     ShowHintText(QString());
   }
+}
+
+void TFrmOptions::GiveTextsRoom() {
+  // The group boxes of each page side by side, each as wide as its captions need and at
+  // least the design's 189 pixels; the page, and the window, grow by what the wider of the
+  // two pages needs beyond the design.
+  constexpr int kBox = 189, kGap = 8;
+  QGroupBox* const General[3] = {gbDeleteFiles, gbBrowsers, gbAdditionalOptions};
+  int GeneralWidth[3], BoxIndent[3], MaskWidth[3], AddWidth[3], RemoveWidth[3];
+  for (int I = 0; I < 3; ++I) {
+    // The tick and option boxes stand 12 pixels in; where one needs more room than that
+    // leaves, all of the box stand 8 in, and only then the box grows.
+    int Need = 0;
+    for (QAbstractButton* B :
+         General[I]->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+      Need = std::max(Need, RoomFor(B, 170));
+    BoxIndent[I] = 12 + Need + 3 <= kBox ? 12 : 8;
+    const int W = std::max(RoomFor(General[I], kBox), BoxIndent[I] + Need + 3);
+    GeneralWidth[I] = W;
+    AddWidth[I] = RoomFor(FAddButtons[I], 80);
+    RemoveWidth[I] = RoomFor(FRemoveButtons[I], 80);
+    MaskWidth[I] =
+        std::max(RoomFor(FMaskBoxes[I], kBox), 8 + AddWidth[I] + 13 + RemoveWidth[I] + 8);
+  }
+  // The columns line up on both pages, as in the design.
+  int Sum = 0;
+  for (int I = 0; I < 3; ++I) {
+    GeneralWidth[I] = MaskWidth[I] = std::max(GeneralWidth[I], MaskWidth[I]);
+    Sum += GeneralWidth[I];
+  }
+  const int ExtraW = Sum - 3 * kBox;
+
+  int X = kGap;
+  for (int I = 0; I < 3; ++I) {
+    General[I]->setGeometry(X, 8, GeneralWidth[I], kBox);
+    for (QAbstractButton* B :
+         General[I]->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+      B->setGeometry(BoxIndent[I], B->y(), RoomFor(B, 170), B->height());
+    clbBrowsers->move(12, clbBrowsers->y());
+    X += GeneralWidth[I] + kGap;
+  }
+
+  // The warning: each sentence on its line, wrapped where even the page is too narrow.
+  const int LineWidth = 569 + ExtraW;
+  int WarningHeight = 6;
+  for (QLabel* L : {lblAdvancedUsers1, lbAdvancedUsers2}) {
+    L->setWordWrap(false);
+    L->setWordWrap(L->sizeHint().width() > LineWidth);
+    L->setGeometry(8, WarningHeight, LineWidth, 15);
+    L->resize(LineWidth, RoomBelow(L, 15));
+    WarningHeight += L->height();
+  }
+  WarningHeight += 5;
+  gbAdvancedUsers->setGeometry(8, 0, 585 + ExtraW, WarningHeight);
+  const int ExtraH = std::max(0, WarningHeight - 41);
+  X = kGap;
+  for (int I = 0; I < 3; ++I) {
+    const int W = MaskWidth[I];
+    FMaskBoxes[I]->setGeometry(X, 53 + ExtraH, W, 144);
+    FMaskLists[I]->setGeometry(8, 20, W - 16, 80);
+    FAddButtons[I]->setGeometry(8, 108, AddWidth[I], 25);
+    FRemoveButtons[I]->setGeometry(W - 8 - RemoveWidth[I], 108, RemoveWidth[I], 25);
+    X += W + kGap;
+  }
+  pgcOptions->setGeometry(8, 8, 607 + ExtraW, 233 + ExtraH);
+
+  // The buttons at the right, each as wide as its caption needs.
+  const int Width = 631 + ExtraW;
+  const int Ok = RoomFor(bbtnOK, 86), Cancel = RoomFor(bbtnCancel, 86),
+            Default = RoomFor(btnDefault, 80);
+  btnDefault->setGeometry(Width - 15 - Default, 257 + ExtraH, Default, 25);
+  bbtnCancel->setGeometry(btnDefault->x() - 8 - Cancel, 257 + ExtraH, Cancel, 25);
+  bbtnOK->setGeometry(bbtnCancel->x() - 8 - Ok, 257 + ExtraH, Ok, 25);
+
+  // The status bar: one line, or two where the longest hint of the language needs them.
+  int Lines = 1;
+  const QFontMetrics Metrics(FHintPanel->font());
+  int HintCount = 0;
+  const TTWHint* Hints = OptionsHints(HintCount);
+  for (int I = 0; I < HintCount; ++I) {
+    const QString Text = QtText(HintPanelText(Translate(Hints[I].Hint)));
+    const QRect R = Metrics.boundingRect(QRect(0, 0, Width - 12, 1000), Qt::TextWordWrap, Text);
+    Lines = std::max(Lines, (R.height() + Metrics.lineSpacing() - 1) / Metrics.lineSpacing());
+  }
+  const int Bar = std::max(22, Lines * Metrics.lineSpacing() + 8);
+  sbOptions->setGeometry(0, 295 + ExtraH, Width, Bar);
+  setFixedSize(Width, 295 + ExtraH + Bar);
 }
 
 bool TFrmOptions::event(QEvent* Event) {

@@ -76,6 +76,8 @@ class TFrmOptions : public QDialog, private TTWOptionsView {
   std::string InputLine(const std::string& Caption, const std::string& Prompt) override;
 
   void ShowHintText(const QString& Hint);
+  // Places the controls, each with the room its caption needs in the language shown.
+  void GiveTextsRoom();
   QAbstractButton* Box(TTWOptionsControl Control) const {
     return FBoxes[static_cast<int>(Control)];
   }
@@ -104,6 +106,9 @@ class TFrmOptions : public QDialog, private TTWOptionsView {
   QLabel* lblAdvancedUsers1;
   QLabel* lbAdvancedUsers2;
   TTWListBox* FMaskLists[TW_MASK_LIST_COUNT] = {};
+  QGroupBox* FMaskBoxes[TW_MASK_LIST_COUNT] = {};
+  QPushButton* FAddButtons[TW_MASK_LIST_COUNT] = {};
+  QPushButton* FRemoveButtons[TW_MASK_LIST_COUNT] = {};
   QPushButton* bbtnOK;
   QPushButton* bbtnCancel;
   QPushButton* btnDefault;

@@ -21,6 +21,7 @@
 
 #include "app/qt/tw_frm_about.h"
 #include "app/qt/tw_frm_main.h"
+#include "app/qt/tw_gui_branding.h"
 #include "config/tw_config.h"
 #include "dialogs/qt/tw_frm_deleted.h"
 #include "dialogs/qt/tw_frm_options.h"
@@ -223,7 +224,7 @@ struct TWorld {
   std::string SettingsPath() const { return Prefix.Root() + "/system.dat"; }
 
   TFrmMain* Open(bool AutoRun = false, bool Show = true) {
-    QApplication::setApplicationDisplayName("Tidewell");
+    SetApplicationTitle("Tidewell");
     Main = std::make_unique<TFrmMain>();
     FrmMain = Main.get();
     Main->SetAutoRun(AutoRun);

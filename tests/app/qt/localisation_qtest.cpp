@@ -9,11 +9,13 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMetaProperty>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeView>
@@ -22,10 +24,12 @@
 #include <map>
 
 #include "app/qt/app_test_util.h"
+#include "app/qt/tw_gui_skin.h"
 #include "app/qt/tw_gui_startup.h"
 #include "app/qt/tw_gui_status.h"
 #include "app/qt/tw_gui_translate.h"
 #include "app/tw_i18n.h"
+#include "dialogs/tw_options.h"
 
 namespace {
 
@@ -100,6 +104,15 @@ TSnapshot Snapshot() {
        std::initializer_list<QObject*>{FrmMain, FrmAbout, FrmOptions, FrmSelect, FrmDeleted})
     SnapObject(W, W->objectName(), Out);
   return Out;
+}
+
+// Whether a label of several lines shows Text: as the design breaks it, or, wrapped where
+// a language needs more room than the design gives, flowing, its breaks as spaces.
+bool Shows(QLabel* Label, QString Text) {
+  if (Label->text() == Text) return true;
+  Text.replace(QLatin1String(" \n"), QLatin1String(" "))
+      .replace(QLatin1Char('\n'), QLatin1Char(' '));
+  return Label->wordWrap() && Label->text() == Text;
 }
 
 QString Header(QDialog* Window, const char* View, int Column) {
@@ -214,8 +227,9 @@ class LocalisationTest : public QObject {
     QCOMPARE(FrmAbout->windowTitle(), T("About..."));
     QCOMPARE(Child<QLabel>(FrmAbout, "LabelWebTitle")->text(), T("Web site:"));
     QCOMPARE(Child<QTabWidget>(FrmAbout, "PageControlMain")->tabText(1), T("License"));
-    QCOMPARE(Child<QLabel>(FrmAbout, "LabelCheck")->text(),
-             T("To ensure you're using the latest version, click on the \nUpdates button below."));
+    QVERIFY(Shows(
+        Child<QLabel>(FrmAbout, "LabelCheck"),
+        T("To ensure you're using the latest version, click on the \nUpdates button below.")));
 
     QCOMPARE(FrmOptions->windowTitle(), T("Options"));
     QCOMPARE(Child<QTabWidget>(FrmOptions, "pgcOptions")->tabText(0), T("General"));
@@ -298,6 +312,104 @@ class LocalisationTest : public QObject {
     QVERIFY2(Cut.isEmpty(), qPrintable(Cut.join(QLatin1Char('\n'))));
   }
 
+  // Every text of the main window, About and Options has room within its window, in the
+  // design font: no control runs past what holds it or past the window, none is drawn
+  // smaller than the design, every caption and line shows whole. Where a language fits
+  // the design, the window keeps the design's size.
+  void everyTextHasRoomInItsWindow_data() { noCaptionIsCutOff_data(); }
+  void everyTextHasRoomInItsWindow() {
+    if (kCatalogs == TW_LANGUAGE_TEST_CATALOGS) QSKIP("runs on the program's catalogs");
+    QFETCH(QString, code);
+    QFETCH(bool, switched);
+    StartIn(switched ? "en" : code.toStdString());
+    if (switched) FrmMain->SelectLanguage(code.toStdString(), true);
+    const qreal design = DesignFont().pointSizeF();
+    QStringList faults;
+    auto fault = [&](QWidget* C, const QString& What) {
+      faults << QString("%1/%2: %3").arg(C->window()->objectName(), C->objectName(), What);
+    };
+    auto check = [&](QWidget* W) {
+      for (QWidget* C : W->findChildren<QWidget*>()) {
+        // The controls of the window's design, on the page shown.
+        if (C->window() != W || C->objectName().isEmpty() || C->objectName().startsWith("qt_") ||
+            qobject_cast<QMenu*>(C) || qobject_cast<QMenuBar*>(C) ||
+            qobject_cast<QTabBar*>(C->parentWidget()) || !C->isVisibleTo(W))
+          continue;
+        if (C->font().pointSizeF() < design - 0.01)
+          fault(C, QString("%1 pt, the design has %2").arg(C->font().pointSizeF()).arg(design));
+        const QRect inWindow(C->mapTo(W, QPoint(0, 0)), C->size());
+        if (!W->rect().contains(inWindow))
+          fault(C, QString("runs past the window: %1,%2 %3x%4 in %5x%6")
+                       .arg(inWindow.x())
+                       .arg(inWindow.y())
+                       .arg(inWindow.width())
+                       .arg(inWindow.height())
+                       .arg(W->width())
+                       .arg(W->height()));
+        else if (!C->parentWidget()->rect().contains(C->geometry()))
+          fault(C, "runs past " + C->parentWidget()->objectName());
+        if (CaptionWidth(C) > C->width())
+          fault(C, QString("caption needs %1 px, has %2").arg(CaptionWidth(C)).arg(C->width()));
+        if (auto* L = qobject_cast<QLabel*>(C); L && !L->text().isEmpty()) {
+          if (L->wordWrap()
+                  ? L->heightForWidth(L->width()) > L->height()
+                  : L->sizeHint().width() > L->width() ||
+                        std::max(L->sizeHint().height(), L->fontMetrics().height()) > L->height())
+            fault(C,
+                  QString("\"%1\" does not fit %2x%3 (needs %4x%5)")
+                      .arg(L->text())
+                      .arg(L->width())
+                      .arg(L->height())
+                      .arg(L->wordWrap() ? L->width() : L->sizeHint().width())
+                      .arg(L->wordWrap() ? L->heightForWidth(L->width()) : L->sizeHint().height()));
+        }
+      }
+    };
+    for (QWidget* W : std::initializer_list<QWidget*>{FrmMain, FrmAbout, FrmOptions}) {
+      W->show();
+      QVERIFY(QTest::qWaitForWindowExposed(W));
+      auto* tabs = W->findChild<QTabWidget*>();
+      for (int page = 0; page < (tabs ? tabs->count() : 1); ++page) {
+        if (tabs) tabs->setCurrentIndex(page);
+        check(W);
+      }
+      if (tabs) tabs->setCurrentIndex(0);
+    }
+    // The left status field holds each of its texts.
+    auto* label = Child<TTWStatusPanel>(FrmMain, "pnlStatusLabel");
+    for (const char* text : {"Find Files:", "Delete Files:", "Finished", "Canceled"})
+      if (label->fontMetrics().horizontalAdvance(" " + UiText(text)) + 2 * label->frameWidth() + 2 >
+          label->width())
+        fault(label, UiText(text) + " does not fit");
+    // Each hint of Options shows whole in its status bar.
+    auto* panel = Child<QLabel>(FrmOptions, "sbOptionsPanel");
+    int count = 0;
+    const TTWHint* hints = OptionsHints(count);
+    for (int i = 0; i < count; ++i) {
+      const QString hint = Child<QWidget>(FrmOptions, hints[i].Control)->statusTip();
+      panel->setText("  " + hint);
+      if (panel->heightForWidth(panel->width()) > panel->height())
+        fault(panel, QString("hint \"%1\" needs %2 px of height, has %3")
+                         .arg(hint)
+                         .arg(panel->heightForWidth(panel->width()))
+                         .arg(panel->height()));
+    }
+    panel->setText("  ");
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    if (code == "en") {
+      // English keeps the design's sizes, but for the two warning lines of Options, which
+      // take a second line each where the face is wider than the design's.
+      QCOMPARE(FrmAbout->size(), QSize(602, 305));
+      QCOMPARE(FrmOptions->width(), 631);
+      const int warning = Child<QGroupBox>(FrmOptions, "gbAdvancedUsers")->height() - 41;
+      QCOMPARE(FrmOptions->height(), 317 + warning);
+      for (const char* b : {"btnRun", "bbtnCancel", "btnOptions", "bbtnClose"})
+        QCOMPARE(Child<QPushButton>(FrmMain, b)->size(), QSize(105, 41));
+    }
+    FrmAbout->hide();
+    FrmOptions->hide();
+  }
+
   void configuredCodes_data() {
     QTest::addColumn<QString>("setting");
     QTest::addColumn<QString>("environment");
@@ -367,8 +479,9 @@ class LocalisationTest : public QObject {
     LanguageItem("miJapanese")->trigger();
     const TExpected Ja("ja");
     QCOMPARE(Child<QPushButton>(FrmMain, "btnRun")->text(), Ja("&Run"));
-    QCOMPARE(Child<QLabel>(FrmAbout, "LabelCheck")->text(),
-             Ja("To ensure you're using the latest version, click on the \nUpdates button below."));
+    QVERIFY(Shows(
+        Child<QLabel>(FrmAbout, "LabelCheck"),
+        Ja("To ensure you're using the latest version, click on the \nUpdates button below.")));
     LanguageItem("miTurkish")->trigger();
     QCOMPARE(Captions(), Names);
     LanguageItem("miEnglish")->trigger();

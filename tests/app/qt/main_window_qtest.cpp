@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -114,6 +115,36 @@ class MainWindowTest : public QObject {
     QCOMPARE(value->width(), client->width() - label->width());
     // Anchored right and bottom: Close keeps its distance to the corner.
     QCOMPARE(client->width() - Button("bbtnClose")->geometry().right() - 1, 16);
+  }
+
+  // F10 opens the menu bar and the arrow keys walk it, so that Help and About are reached
+  // without a mouse; the captions keep their letters.
+  void f10OpensTheMenuBar() {
+    M = W->Open();
+    QVERIFY(QTest::qWaitForWindowExposed(M));
+    QApplication::setActiveWindow(M);
+    QTRY_VERIFY(M->isActiveWindow());
+    QTest::keyClick(M, Qt::Key_F10);
+    auto* files = M->findChild<QMenu*>("miFiles");
+    QTRY_VERIFY(files->isVisible());
+    QCOMPARE(M->menuBar()->activeAction(), files->menuAction());
+    QTest::keyClick(files, Qt::Key_Right);
+    auto* edit = M->findChild<QMenu*>("miEdit");
+    QTRY_VERIFY(edit->isVisible());
+    QTest::keyClick(edit, Qt::Key_Right);
+    auto* help = M->findChild<QMenu*>("miHelp");
+    QTRY_VERIFY(help->isVisible());
+    // Up from the top goes round to the last item.
+    QTest::keyClick(help, Qt::Key_Up);
+    QCOMPARE(help->activeAction(), Action("miAbout"));
+    TModalDriver driver;
+    driver.On("FrmAbout", [](QWidget* D) { static_cast<QDialog*>(D)->reject(); });
+    QTest::keyClick(help, Qt::Key_Return);
+    QTRY_COMPARE(driver.Seen, QStringList{"FrmAbout"});
+    QVERIFY(!help->isVisible());
+    QCOMPARE(files->title(), QString("File"));
+    QCOMPARE(help->title(), QString("Help"));
+    QCOMPARE(Action("miAbout")->text(), QString("About..."));
   }
 
   void statusFieldsAreReadByAssistiveTechnology() {

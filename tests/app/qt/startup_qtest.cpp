@@ -153,10 +153,18 @@ class StartupTest : public QObject {
       }
       if (Step == "CreateFrmAbout") mainBeforeAbout = FrmMain && FrmOptions && !FrmAbout;
     };
-    bool windowsBeforeLoop = false;
+    bool windowsBeforeLoop = false, bareTitles = false;
     o.BeforeLoop = [&] {
       windowsBeforeLoop =
           FrmMain && FrmOptions && FrmAbout && FrmSelect && FrmDeleted && !FrmMain->AutoRun();
+      // No display name is set, which the platform would append to every window's title
+      // ("Options — Tidewell"): the display name follows the application's name.
+      const QString name = QCoreApplication::applicationName();
+      QCoreApplication::setApplicationName("tw-probe");
+      bareTitles = QGuiApplication::applicationDisplayName() == "tw-probe" &&
+                   FrmMain->windowTitle() == "Tidewell" && FrmOptions->windowTitle() == "Options" &&
+                   FrmAbout->windowTitle() == "About...";
+      QCoreApplication::setApplicationName(name);
       // The loop has started when the window is shown; close it from there.
       QTimer::singleShot(0, [] { FrmMain->close(); });
     };
@@ -176,6 +184,7 @@ class StartupTest : public QObject {
     QVERIFY(reviewFromFile);
     QVERIFY(mainBeforeAbout);
     QVERIFY(windowsBeforeLoop);
+    QVERIFY(bareTitles);
     QVERIFY(!Config && !Helper && !FrmMain && !FrmSelect);
     // Closing saved the settings.
     QVERIFY(QFileInfo(QString::fromStdString(Settings())).lastModified() >= before);

@@ -19,6 +19,7 @@
 
 #include "app/globals.h"
 #include "app/qt/tw_frm_about.h"
+#include "app/qt/tw_gui_branding.h"
 #include "support/null_platform.h"
 
 namespace {
@@ -55,7 +56,7 @@ class TFrmAboutTest : public QObject {
   static QString Text(QWidget* Form, const char* Name) { return Find<QLabel>(Form, Name)->text(); }
 
  private slots:
-  void initTestCase() { QApplication::setApplicationDisplayName("Tidewell"); }
+  void initTestCase() { SetApplicationTitle("Tidewell"); }
   void init() {
     FDir = std::make_unique<QTemporaryDir>();
     QVERIFY(FDir->isValid());
@@ -91,9 +92,15 @@ class TFrmAboutTest : public QObject {
     QCOMPARE(Text(&Form, "LabelSupport"), QString("Support:"));
     QCOMPARE(Text(&Form, "LabelPInfo"), QString("Product information"));
     QCOMPARE(Text(&Form, "LabelCheckTitle"), QString("Check for update"));
-    QCOMPARE(Text(&Form, "LabelCheck"),
-             QString("To ensure you're using the latest version, click on the \nUpdates button "
-                     "below."));
+    // The design's two lines, or, where the face needs more room than the page gives, the
+    // text flowing at the page's width.
+    const QString Check = Text(&Form, "LabelCheck");
+    QVERIFY2(Check == "To ensure you're using the latest version, click on the \nUpdates button "
+                      "below." ||
+                 (Find<QLabel>(&Form, "LabelCheck")->wordWrap() &&
+                  Check == "To ensure you're using the latest version, click on the Updates "
+                           "button below."),
+             qPrintable(Check));
     QCOMPARE(Find<QPushButton>(&Form, "ButtonUpdates")->text(), QString("&Updates..."));
     QCOMPARE(Find<QPushButton>(&Form, "ButtonOK")->text(), QString("&OK"));
     QVERIFY(Find<QPushButton>(&Form, "ButtonOK")->isDefault());
@@ -117,6 +124,30 @@ class TFrmAboutTest : public QObject {
     QCOMPARE(Image->pixmap().size(), QSize(64, 48));
     QCOMPARE(Image->cursor().shape(), Qt::PointingHandCursor);
     QCOMPARE(Find<QLabel>(&Form, "LabelWeb")->cursor().shape(), Qt::PointingHandCursor);
+  }
+
+  // A fixed dialog: Close, but no minimise or maximise, which would leave the main window
+  // blocked behind nothing to see. The Update page shows its text whole, the button below.
+  void fixedDialogWithTheUpdateTextWhole() {
+    TFrmAbout Form;
+    const Qt::WindowFlags Flags = Form.windowFlags();
+    QVERIFY(Flags & Qt::CustomizeWindowHint);
+    QVERIFY(Flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(Flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    Form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Form));
+    auto* Pages = Find<QTabWidget>(&Form, "PageControlMain");
+    Pages->setCurrentIndex(2);
+    auto* Check = Find<QLabel>(&Form, "LabelCheck");
+    QWidget* Page = Check->parentWidget();
+    QVERIFY(Page->rect().contains(Check->geometry()));
+    const int Need =
+        Check->wordWrap() ? Check->heightForWidth(Check->width()) : Check->sizeHint().height();
+    QVERIFY(Check->sizeHint().width() <= Check->width() || Check->wordWrap());
+    QVERIFY(Need <= Check->height());
+    auto* Updates = Find<QPushButton>(&Form, "ButtonUpdates");
+    QVERIFY(Updates->y() >= Check->geometry().bottom());
+    QVERIFY(Page->rect().contains(Updates->geometry()));
   }
 
   void emptyVersionGivesTitleAndOneSpace() {
@@ -195,11 +226,13 @@ class TFrmAboutTest : public QObject {
       F.write(Content);
     }
     QString Title, Message;
+    Qt::TextFormat Format = Qt::AutoText;
     QTimer::singleShot(0, this, [&] {
       QMessageBox* Box = nullptr;
       QTRY_VERIFY((Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())));
       Title = Box->windowTitle();
       Message = Box->text();
+      Format = Box->textFormat();
       Box->accept();
     });
     TFrmAbout Form;
@@ -207,6 +240,8 @@ class TFrmAboutTest : public QObject {
     QVERIFY2(Message.startsWith(QString("Cannot open file \"%1\". ").arg(Logo)),
              qPrintable(Message));
     QVERIFY(Message.size() > QString("Cannot open file \"%1\". ").arg(Logo).size());
+    // The file's name is shown as it is, never as markup.
+    QCOMPARE(Format, Qt::PlainText);
     // The window is still made with its texts.
     QCOMPARE(Text(&Form, "LabalTitle"), QString("Tidewell 1.2.3"));
     QVERIFY(Find<QLabel>(&Form, "ImageLeft")->pixmap().isNull());

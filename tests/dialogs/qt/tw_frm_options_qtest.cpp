@@ -160,7 +160,10 @@ class TFrmOptionsTest : public QObject {
 
   void windowPagesAndBrowserOrder() {
     QCOMPARE(FForm->windowTitle(), QString("Options"));
-    QCOMPARE(FForm->size(), QSize(631, 317));
+    // The design's size, but for the warning lines, which take the lines the face needs.
+    const int Warning = Find<QGroupBox>("gbAdvancedUsers")->height() - 41;
+    QVERIFY(Warning >= 0);
+    QCOMPARE(FForm->size(), QSize(631, 317 + Warning));
     auto* Pages = Find<QTabWidget>("pgcOptions");
     QCOMPARE(Pages->count(), 2);
     QCOMPARE(Pages->widget(0)->objectName(), QString("tbsGeneral"));
