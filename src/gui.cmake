@@ -9,7 +9,8 @@ endif()
 add_library(tw_windows STATIC ${_windows})
 set_target_properties(tw_windows PROPERTIES AUTOMOC ON AUTORCC ON)
 target_include_directories(tw_windows PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(tw_windows PUBLIC tw_core Qt6::Widgets Qt6::Network)
+# D-Bus for the desktop notification at the end of a long run.
+target_link_libraries(tw_windows PUBLIC tw_core Qt6::Widgets Qt6::Network Qt6::DBus)
 
 file(GLOB _program CONFIGURE_DEPENDS app/qt/tidewell*.cpp)
 if(_program)

@@ -4,6 +4,7 @@
 #include "app/globals.h"
 #include "app/tw_i18n.h"
 #include "app/tw_languages.h"
+#include "app/tw_run_progress.h"
 #include "app/tw_shown_text.h"
 #include "config/tw_config.h"
 #include "delete/tw_random.h"
@@ -192,6 +193,11 @@ void TTWMainWindow::btnRunClick() {
 
 void TTWMainWindow::StartFind() {
   FCanceled = false;
+  FSummed = 0;
+  FFoundBytes = 0;
+  FDeleteTotal = FDeleteShown = 0;
+  FWorked = 0;
+  FPhaseStart = Platform().GetTickCount();
   try {
     FList = std::make_unique<TTWFileList>(Config->Current);
     SetStatusLabel(Translate("Find Files:"));
@@ -202,6 +208,7 @@ void TTWMainWindow::StartFind() {
     FList.reset();
     SetStatusLabel(std::string());
     SetStatusValue(std::string());
+    FView.ShowStatusCount(std::string());
     EnableControls(true);
     // The message in the interface language; the exception keeps its English text, and the
     // mask is the settings' own text.
@@ -215,6 +222,7 @@ void TTWMainWindow::StartFind() {
     if (FAutoRun) FView.CloseWindow();
     return;
   }
+  FView.ShowStatusCount(FoundSoFarText(0, 0));
   FView.WorkerStarting();
   FThreadFind->Resume();
 }
@@ -231,6 +239,7 @@ void TTWMainWindow::CancelRun() {
   FCanceled = true;
   SetStatusLabel(Translate("Canceled"));
   SetStatusValue(std::string());
+  FView.ShowStatusCount(std::string());
 }
 
 bool TTWMainWindow::HandleMessage(uint32_t Msg, TTWWParam, TTWLParam LParam) {
@@ -252,12 +261,38 @@ bool TTWMainWindow::HandleMessage(uint32_t Msg, TTWWParam, TTWLParam LParam) {
 void TTWMainWindow::WMShowStatus(const char* Text) {
   // The text belongs to the worker and lives only during this call: copied here.
   SetStatusValue(Text ? std::string(Text) : std::string());
+  if (!FList || FCanceled) return;
+  if (FThreadDelete) {
+    // Each text comes before its entry goes: the ones before it are done.
+    ++FDeleteShown;
+    FView.ShowStatusCount(DeletedSoFarText(FDeleteShown - 1, FDeleteTotal));
+  } else if (FThreadFind) {
+    // The finder waits for this message to be handled: its list holds still meanwhile.
+    UpdateFound();
+  }
+}
+
+void TTWMainWindow::UpdateFound() {
+  for (; FSummed < FList->Count(); ++FSummed) FFoundBytes += FList->Items(FSummed).Size;
+  FView.ShowStatusCount(FoundSoFarText(FList->Count(), FFoundBytes));
+}
+
+void TTWMainWindow::EndPhase() {
+  FWorked += Platform().GetTickCount() - FPhaseStart;
+}
+
+void TTWMainWindow::NotifyIfAway(const std::string& Title, const std::string& Text) {
+  if (FWorked >= TW_NOTIFY_AFTER_MS && !FView.WindowActive()) FView.Notify(Title, Text);
 }
 
 void TTWMainWindow::WMFindFinished() {
   if (!FList) return;  // not a run of ours
   bool Proceed = !FCanceled;
+  if (Proceed) UpdateFound();
+  EndPhase();
   if (Proceed && Config->Current.DeleteFiles.ConformationDialog) {
+    NotifyIfAway(Translate("Found files wait for your review"),
+                 FoundSoFarText(FList->Count(), FFoundBytes));
     // The finder has ended: the list is the main thread's until the deletion starts.
     bool Confirmed = false;
     {
@@ -282,6 +317,10 @@ void TTWMainWindow::WMFindFinished() {
 
 void TTWMainWindow::StartDelete() {
   SetStatusLabel(Translate("Delete Files:"));
+  FPhaseStart = Platform().GetTickCount();
+  FDeleteTotal = FDeleteShown = 0;
+  for (int i = 0; i < FList->Count(); ++i) FDeleteTotal += FList->Items(i).Checked ? 1 : 0;
+  FView.ShowStatusCount(DeletedSoFarText(0, FDeleteTotal));
   FThreadDelete = std::make_unique<TTWThreadDelete>(FList.get(), *Config, FTarget);
   FView.WorkerStarting();
   FThreadDelete->Resume();
@@ -289,6 +328,11 @@ void TTWMainWindow::StartDelete() {
 
 void TTWMainWindow::WMDeleteFinished() {
   if (!FList) return;  // not a run of ours
+  EndPhase();
+  // What the run did, counted before its list goes: files it could not delete are said.
+  const std::string outcome = OutcomeText(
+      RunOutcome(*FList), Config->Current.DeleteFiles.DeleteMethod == TW_DELETE_RECYCLE);
+  NotifyIfAway(Translate("Cleaning finished"), outcome);
   if (!FAutoRun) {
     {
       TModal Modal(*this);
@@ -301,6 +345,7 @@ void TTWMainWindow::WMDeleteFinished() {
   // Also replaces a "Canceled" set during the deletion.
   SetStatusLabel(Translate("Finished"));
   SetStatusValue(std::string());
+  FView.ShowStatusCount(outcome);
 }
 
 void TTWMainWindow::ReleaseRun() {

@@ -94,7 +94,22 @@ class TTWMainView {
   // The Options and About windows, modally.
   virtual void ShowOptions() {}
   virtual void ShowAbout() {}
+  // The status field beside the path: what the run has found or deleted so far, and at its
+  // end what it freed; empty when there is nothing to tell.
+  virtual void ShowStatusCount(const std::string& Text) { (void)Text; }
+  // Whether the window has the user's attention (it is the active window).
+  virtual bool WindowActive() { return true; }
+  // A desktop notification with a title and a text.
+  virtual void Notify(const std::string& Title, const std::string& Text) {
+    (void)Title;
+    (void)Text;
+  }
 };
+
+// A run that worked at least this long (searching and deleting, not waiting for the user)
+// tells the user by a notification when it waits for them or ends while the window is not
+// active.
+inline constexpr uint32_t TW_NOTIFY_AFTER_MS = 5000;
 
 class TTWMainWindow {
  public:
@@ -183,6 +198,12 @@ class TTWMainWindow {
   void StartDelete();
   void ReleaseRun();
   void CancelRun();
+  // Adds the sizes of the entries found since the last count and shows the count.
+  void UpdateFound();
+  // The time worked since the current phase began is added to the run's.
+  void EndPhase();
+  // A notification when the run worked long enough and the window is not active.
+  void NotifyIfAway(const std::string& Title, const std::string& Text);
 
   TTWMainView& FView;
   TTWMessageReceiver* FTarget;
@@ -197,4 +218,12 @@ class TTWMainWindow {
   int FModal = 0;
   // Host folders of drives outside the system that the user agreed to have searched.
   std::set<std::string> FConfirmedFolders;
+  // The run's counts: the bytes of the entries found up to FSummed; the ticked entries the
+  // deletion works on and the status texts it sent; the time it worked.
+  int FSummed = 0;
+  int64_t FFoundBytes = 0;
+  int64_t FDeleteTotal = 0;
+  int64_t FDeleteShown = 0;
+  uint32_t FPhaseStart = 0;
+  uint32_t FWorked = 0;
 };

@@ -4,6 +4,8 @@
 // workers' messages handled on the test thread as a window's loop would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -16,6 +18,7 @@
 #include "app/tw_i18n.h"
 #include "app/tw_languages.h"
 #include "app/tw_main_window.h"
+#include "app/tw_run_progress.h"
 #include "config/tw_config.h"
 #include "platform/tw_messages.h"
 #include "search/tw_files.h"
@@ -34,6 +37,15 @@ class TLinkPlatform : public TTWFakeFsPlatform {
  public:
   void OpenLink(const std::string& Target) override { Opened.push_back(Target); }
   std::vector<std::string> Opened;
+  // The clock, which a test moves on; a file whose removal is refused.
+  uint32_t GetTickCount() override { return Ticks; }
+  std::atomic<uint32_t> Ticks{1000};
+  std::string Refuse;
+  bool DeleteFile(const std::string& Path, const TTWFileId& Expected) override {
+    if (Path != Refuse) return TTWFakeFsPlatform::DeleteFile(Path, Expected);
+    SetLastFailure(TTWFailure::AccessDenied);
+    return false;
+  }
 };
 
 // Records what the window is told, and answers its dialogs as the test says.
@@ -100,6 +112,18 @@ class TMainView : public TTWMainView {
     InOptions();
   }
   void ShowAbout() override { ++AboutShown; }
+  // The count field's texts, in order, and the notifications, among the dialogs.
+  std::vector<std::string> Counts;
+  std::function<void(const std::string&)> OnCount;
+  bool Active = true;
+  void ShowStatusCount(const std::string& Text) override {
+    Counts.push_back(Text);
+    if (OnCount) OnCount(Text);
+  }
+  bool WindowActive() override { return Active; }
+  void Notify(const std::string& Title, const std::string& Text) override {
+    Dialogs.push_back("Notify " + Title + ": " + Text);
+  }
 };
 
 class MainWindowTest : public ::testing::Test {
@@ -488,6 +512,144 @@ TEST_F(MainWindowTest, CancelWhileDeleting) {
   EXPECT_EQ(Listed, 2);
   EXPECT_EQ(Remaining(), 3);
   EXPECT_EQ(View.Label, " Finished");
+}
+
+TEST(RunProgressTest, Texts) {
+  const struct {
+    int64_t Bytes;
+    const char* Text;
+  } Amounts[] = {{0, "0 bytes"},
+                 {1, "1 byte"},
+                 {1023, "1,023 bytes"},
+                 {1024, "1.0 KB"},
+                 {5000, "4.9 KB"},
+                 {1048524, "1,023.9 KB"},
+                 {1048525, "1.0 MB"},  // 1023.95 KB and more rounds into the next unit
+                 {59454259, "56.7 MB"},
+                 {int64_t{1288490189}, "1.2 GB"},
+                 {int64_t{5} << 50, "5,120.0 TB"}};
+  for (const auto& A : Amounts) EXPECT_EQ(AmountText(A.Bytes), A.Text) << A.Bytes;
+  const struct {
+    int64_t Count;
+    const char* Text;
+  } Counts[] = {{0, "0"},        {999, "999"},        {1000, "1,000"},
+                {1234, "1,234"}, {123456, "123,456"}, {1234567, "1,234,567"}};
+  for (const auto& C : Counts) EXPECT_EQ(CountText(C.Count), C.Text) << C.Count;
+  EXPECT_EQ(FoundSoFarText(1, 10), "1 entry, 10 bytes");
+  EXPECT_EQ(FoundSoFarText(1234, 59454259), "1,234 entries, 56.7 MB");
+  EXPECT_EQ(DeletedSoFarText(12, 340), "12 of 340 done");
+  const struct {
+    TTWRunOutcome Outcome;
+    bool ToTrash;
+    const char* Text;
+  } Outcomes[] = {
+      {{1234, 59454259, 0}, false, "1,234 files, 56.7 MB freed"},
+      {{1, 10, 0}, false, "1 file, 10 bytes freed"},
+      {{0, 0, 3}, false, "0 files, 0 bytes freed; 3 could not be deleted"},
+      {{2, 2048, 1}, true, "2 files, 2.0 KB moved to the trash; 1 could not be deleted"}};
+  for (const auto& O : Outcomes) EXPECT_EQ(OutcomeText(O.Outcome, O.ToTrash), O.Text);
+  // Where the decimal mark is a comma, the thousands take a point.
+  TTWHelper H;
+  H.SetDecimalSeparator(",");
+  Helper = &H;
+  EXPECT_EQ(AmountText(1288490189), "1,2 GB");
+  EXPECT_EQ(CountText(1234567), "1.234.567");
+  Helper = nullptr;
+}
+
+// Beside the path the status counts what was found so far, then how far the deletion is,
+// and at the end what was freed, never leaving out a file that could not be deleted.
+TEST_F(MainWindowTest, StatusCountsTheRunAndItsOutcome) {
+  const struct {
+    uint8_t Method;
+    const char* Refuse;
+    const char* Outcome;
+  } Cases[] = {{0, "", "5 files, 4.9 KB freed"},
+               {0, "C:\\data\\two.twtest", "4 files, 3.9 KB freed; 1 could not be deleted"},
+               {2, "", "5 files, 4.9 KB freed"},
+               {1, "", "5 files, 4.9 KB moved to the trash"}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Outcome);
+    View = TMainView();
+    View.Main = &Main;
+    for (const char* F : kFiles) Fs.AddFile(F, 1000);
+    Fs.Refuse = C.Refuse;
+    Config->Current.DeleteFiles.DeleteMethod = C.Method;
+    Config->Current.DeleteFiles.ConformationDialog = 0;
+    Open();
+    Main.btnRunClick();
+    Finish();
+    ASSERT_GE(View.Counts.size(), 3u);
+    EXPECT_EQ(View.Counts.front(), "0 entries, 0 bytes");
+    // Finds are counted up to all five; then the deletion, up to the last one begun.
+    const auto begun = std::find(View.Counts.begin(), View.Counts.end(), "0 of 5 done");
+    ASSERT_NE(begun, View.Counts.begin());
+    ASSERT_NE(begun, View.Counts.end());
+    EXPECT_EQ(*(begun - 1), "5 entries, 4.9 KB");
+    for (auto I = View.Counts.begin() + 1; I != begun; ++I)
+      EXPECT_NE(I->find("entr"), std::string::npos);
+    const std::vector<std::string> deleting(begun, View.Counts.end() - 1);
+    EXPECT_EQ(deleting, (std::vector<std::string>{"0 of 5 done", "0 of 5 done", "1 of 5 done",
+                                                  "2 of 5 done", "3 of 5 done", "4 of 5 done"}));
+    EXPECT_EQ(View.Counts.back(), C.Outcome);
+    EXPECT_EQ(View.Label, " Finished");
+  }
+  // A cancel empties the field; so does a declined review.
+  View = TMainView();
+  View.Main = &Main;
+  Config->Current.DeleteFiles.ConformationDialog = 1;
+  View.Review = [](TTWFileList&) { return false; };
+  Main.btnRunClick();
+  Finish();
+  EXPECT_EQ(View.Counts.back(), "");
+}
+
+// A run that worked longer than a few seconds says so on the desktop when it waits for the
+// review or ends while the window is not active; the time spent in the review is not work.
+TEST_F(MainWindowTest, NotificationWhenALongRunEndsAway) {
+  const struct {
+    uint32_t FindMs, ReviewMs, DeleteMs;
+    bool Active;
+    std::vector<std::string> Dialogs;
+  } Cases[] = {
+      {6000,
+       0,
+       0,
+       false,
+       {"Notify Found files wait for your review: 5 entries, 4.9 KB", "FoundFiles",
+        "Notify Cleaning finished: 5 files, 4.9 KB freed", "DeletedFiles"}},
+      {2000,
+       60000,
+       3500,
+       false,
+       {"FoundFiles", "Notify Cleaning finished: 5 files, 4.9 KB freed", "DeletedFiles"}},
+      {2000, 60000, 2000, false, {"FoundFiles", "DeletedFiles"}},
+      {6000, 0, 6000, true, {"FoundFiles", "DeletedFiles"}},
+  };
+  for (const auto& C : Cases) {
+    View = TMainView();
+    View.Main = &Main;
+    for (const char* F : kFiles) Fs.AddFile(F, 1000);
+    View.Active = C.Active;
+    bool FindTimed = false;
+    View.OnCount = [&](const std::string& Text) {
+      if (Text == "0 entries, 0 bytes") FindTimed = false;
+      if (!FindTimed && Text.find("entr") != std::string::npos && Text != "0 entries, 0 bytes") {
+        Fs.Ticks += C.FindMs;
+        FindTimed = true;
+      }
+      if (Text == "0 of 5 done") Fs.Ticks += C.DeleteMs / 2;
+    };
+    View.Review = [&](TTWFileList& L) {
+      Fs.Ticks += C.ReviewMs;
+      for (int I = 0; I < L.Count(); ++I) L.Items(I).Checked = true;
+      return true;
+    };
+    Open();
+    Main.btnRunClick();
+    Finish();
+    EXPECT_EQ(View.Dialogs, C.Dialogs) << C.FindMs << "/" << C.DeleteMs;
+  }
 }
 
 TEST_F(MainWindowTest, TwoRunsInARowTakeTheSettingsOfTheirStart) {

@@ -19,6 +19,7 @@
 #include "app/qt/tw_gui_branding.h"
 #include "app/qt/tw_gui_fit.h"
 #include "app/qt/tw_gui_icons.h"
+#include "app/qt/tw_gui_notify.h"
 #include "app/qt/tw_gui_pump.h"
 #include "app/qt/tw_gui_skin.h"
 #include "app/qt/tw_gui_status.h"
@@ -119,6 +120,13 @@ void TFrmMain::CreateControls() {
   pnlStatusValue = new TTWStatusPanel(FClient);
   pnlStatusValue->setObjectName("pnlStatusValue");
   pnlStatusValue->setGeometry(84, 401, 130, 23);
+  // Beside the path, what the run found or deleted so far, and what it freed: as wide as
+  // its text, and no width when it has none.
+  pnlStatusCount = new TTWStatusPanel(FClient);
+  pnlStatusCount->setObjectName("pnlStatusCount");
+  pnlStatusCount->setAccessibleDescription(N_("Progress"));
+  pnlStatusCount->setGeometry(214, 401, 0, 23);
+  pnlStatusCount->hide();
 
   btnOptions = button(FClient, "btnOptions", N_("&Options"), TTWButtonIcon::Options);
   Anchor(btnOptions, QRect(424, 358, 105, 41), kClientDesign, false, false, true, true);
@@ -223,7 +231,7 @@ void TFrmMain::FormCreate() {
   FMain.FormCreate();
   // The status fields and the group box paint their own background.
   for (QWidget* w : {static_cast<QWidget*>(pnlStatusLabel), static_cast<QWidget*>(pnlStatusValue),
-                     static_cast<QWidget*>(gbRunCleaner)})
+                     static_cast<QWidget*>(pnlStatusCount), static_cast<QWidget*>(gbRunCleaner)})
     w->setAutoFillBackground(true);
   FillDriveList();
   setMinimumSize(TW_MAIN_MIN_WIDTH, TW_MAIN_MIN_HEIGHT);
@@ -345,6 +353,26 @@ void TFrmMain::ShowStatusValue(const std::string& Text) {
   pnlStatusValue->SetText(Text);
 }
 
+void TFrmMain::ShowStatusCount(const std::string& Text) {
+  const std::string shown = Text.empty() ? std::string() : " " + Text + " ";
+  if (shown == pnlStatusCount->Text()) return;
+  pnlStatusCount->SetText(shown);
+  const int width = shown.empty() ? 0
+                                  : pnlStatusCount->fontMetrics().horizontalAdvance(QtText(shown)) +
+                                        2 * pnlStatusCount->frameWidth() + 2;
+  pnlStatusCount->resize(width, pnlStatusCount->height());
+  pnlStatusCount->setVisible(width > 0);
+  FormCanResize();
+}
+
+bool TFrmMain::WindowActive() {
+  return isActiveWindow();
+}
+
+void TFrmMain::Notify(const std::string& Title, const std::string& Text) {
+  SendNotification(QDBusConnection::sessionBus(), QtText(Title), QtText(Text));
+}
+
 void TFrmMain::TickLanguage(int Index) {
   for (QAction* a : FLanguageItems) a->setChecked(false);
   if (Index >= 0 && Index < static_cast<int>(FLanguageItems.size()))
@@ -452,8 +480,11 @@ void TFrmMain::FormCanResize() {
   // The minimum size is the window's own; here the status fields follow the bottom edge.
   const int w = FClient->width(), h = FClient->height();
   const int lw = pnlStatusLabel->width(), ph = pnlStatusLabel->height();
+  const int cw =
+      pnlStatusCount->isHidden() ? 0 : std::min(pnlStatusCount->width(), std::max(0, w - lw));
   pnlStatusLabel->move(0, h - ph);
-  pnlStatusValue->setGeometry(lw, h - ph, std::max(0, w - lw), ph);
+  pnlStatusValue->setGeometry(lw, h - ph, std::max(0, w - lw - cw), ph);
+  pnlStatusCount->setGeometry(w - cw, h - ph, cw, ph);
 }
 
 void TFrmMain::Anchor(QWidget* Control, QRect Design, QSize ParentDesign, bool Left, bool Top,

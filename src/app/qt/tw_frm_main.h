@@ -94,6 +94,9 @@ class TFrmMain : public QMainWindow, private TTWMainView {
   bool ConfirmOutsideDrive(const std::string& Text) override;
   void ShowOptions() override;
   void ShowAbout() override;
+  void ShowStatusCount(const std::string& Text) override;
+  bool WindowActive() override;
+  void Notify(const std::string& Title, const std::string& Text) override;
 
   void FormCreate();
   void FormCanResize();
@@ -115,6 +118,7 @@ class TFrmMain : public QMainWindow, private TTWMainView {
   QPushButton* bbtnCancel = nullptr;
   TTWStatusPanel* pnlStatusLabel = nullptr;
   TTWStatusPanel* pnlStatusValue = nullptr;
+  TTWStatusPanel* pnlStatusCount = nullptr;
   QPushButton* btnOptions = nullptr;
   QPushButton* bbtnClose = nullptr;
   QMenu* miFiles = nullptr;

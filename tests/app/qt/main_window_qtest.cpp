@@ -529,6 +529,43 @@ class MainWindowTest : public QObject {
     CheckState(true, true);
   }
 
+  // Beside the path: how far the deletion is while it runs, and what it freed after it. The
+  // field is as wide as its text at the window's right edge, and gone when it has none.
+  void statusCountsTheRunAndItsOutcome() {
+    Config->Current.DeleteFiles.ConformationDialog = 0;
+    W->Gates->DeleteAt = 2;
+    InstallStatusPanelAccessibility();
+    M = W->Open();
+    auto* count = M->findChild<TTWStatusPanel*>("pnlStatusCount");
+    auto* value = M->findChild<TTWStatusPanel*>("pnlStatusValue");
+    QVERIFY(count && count->isHidden());
+    QCOMPARE(value->geometry().right(), M->centralWidget()->width() - 1);
+    TModalDriver driver;
+    driver.On("FrmDeleted", [&](QWidget* D) { ClickChild(D, "bbtnClose"); });
+    Button("btnRun")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(W->Gates->DeleteGate.Reached(), 20000);
+    QCOMPARE(count->text(), QString(" 1 of 5 done "));
+    QVERIFY(count->isVisible());
+    W->Gates->DeleteGate.Open();
+    WaitIdle();
+    QCOMPARE(count->text(), QString(" 5 files, 4.9 KB freed "));
+    // Its text is whole, it ends at the window's edge, and the path's field ends at it.
+    QVERIFY(count->width() >= count->fontMetrics().horizontalAdvance(count->text()));
+    QCOMPARE(count->geometry().right(), M->centralWidget()->width() - 1);
+    QCOMPARE(value->geometry().right() + 1, count->x());
+    QCOMPARE(count->y(), value->y());
+    QAccessibleInterface* ai = QAccessible::queryAccessibleInterface(count);
+    QVERIFY(ai);
+    QCOMPARE(ai->text(QAccessible::Name), QString("5 files, 4.9 KB freed"));
+    // A new run starts counting again.
+    Config->Current.DeleteFiles.ConformationDialog = 1;
+    driver.On("FrmSelect", [&](QWidget* D) { static_cast<QDialog*>(D)->reject(); });
+    Button("btnRun")->click();
+    WaitIdle();
+    QVERIFY(count->isHidden());
+    QCOMPARE(value->geometry().right(), M->centralWidget()->width() - 1);
+  }
+
   void twoRunsInARow() {
     Config->Current.DeleteFiles.ConformationDialog = 0;
     Config->Current.FileSearchMasks = {"one.twtest"};
