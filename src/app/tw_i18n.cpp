@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/UtilFuncs.h"
+#include "app/tw_plural.h"
 #include "platform/tw_platform.h"
 
 namespace {
@@ -19,6 +20,8 @@ struct TState {
   bool CatalogLoaded = false;           // the catalog of Language was looked for
   bool Disabled = false;                // a catalog was refused: translations stay off
   TCatalog Catalog;
+  TCatalog Plurals;  // singular id to every form, each ended by a NUL
+  TTWPluralRule Rule;
   TTWLocalisationProblemHandler Handler;
   std::string CatalogDir;  // empty: "locale" in the program's folder
 };
@@ -86,7 +89,7 @@ class TMoReader {
  public:
   explicit TMoReader(const std::string& Data) : D(Data) {}
 
-  bool Read(TCatalog& Out, bool& HasHeader, std::string& Header) {
+  bool Read(TCatalog& Out, bool& HasHeader, std::string& Header, TCatalog* Plurals) {
     HasHeader = false;
     if (D.size() < 20) return false;
     uint32_t magic = U32(0, false);
@@ -118,8 +121,11 @@ class TMoReader {
       std::string text(D, static_cast<size_t>(text_off), static_cast<size_t>(text_len));
       // Context entries ("ctxt\4id") are not used by the program.
       if (id.find('\x04') != std::string::npos) continue;
-      // Plural entries: the singular id and the first form.
-      id = id.substr(0, id.find('\0'));
+      // Plural entries: the singular id and the first form; every form where asked.
+      const size_t plural = id.find('\0');
+      if (plural != std::string::npos && Plurals && !id.empty() && plural > 0)
+        Plurals->emplace(id.substr(0, plural), text + '\0');
+      id = id.substr(0, plural);
       text = text.substr(0, text.find('\0'));
       if (id.empty()) {
         HasHeader = true;
@@ -169,20 +175,24 @@ std::string ContentTypeLine(const std::string& Header) {
 std::string LoadCatalog(TState& S) {
   S.CatalogLoaded = true;
   S.Catalog.clear();
+  S.Plurals.clear();
+  S.Rule = TTWPluralRule();
   const std::string& code = *S.Language;
   std::string path, data;
   bool found = ReadCatalogOf(S.CatalogDir, code, path, data);
   if (!found && code.size() > 2) found = ReadCatalogOf(S.CatalogDir, code.substr(0, 2), path, data);
   if (!found) return {};
-  TCatalog catalog;
+  TCatalog catalog, plurals;
   std::string header;
-  if (!ReadMoCatalog(data, catalog, header)) return {};
+  if (!ReadMoCatalog(data, catalog, header, &plurals)) return {};
   if (!ContainsNoCase(ContentTypeLine(header), "charset=utf-8")) {
     S.Disabled = true;
     return "The translation for the language code " + code + " (in " + path +
            ") does not have charset=utf-8 in its Content-Type. Translations are turned off.";
   }
   S.Catalog = std::move(catalog);
+  S.Plurals = std::move(plurals);
+  S.Rule = TTWPluralRule::FromHeader(header);
   return {};
 }
 
@@ -233,27 +243,57 @@ void UseLanguage(const std::string& Code) {
   s.Language = std::move(code);
   s.CatalogLoaded = false;
   s.Catalog.clear();
+  s.Plurals.clear();
 }
 
-std::string Translate(const std::string& EnglishText) {
+namespace {
+
+// The lookup of Translate and TranslatePlural: with Plural, the form of the catalog's rule
+// for N, or Singular or Plural as English has them.
+std::string Lookup(const std::string& EnglishText, const std::string* Plural, uint64_t N) {
+  const std::string& english = Plural && N != 1 ? *Plural : EnglishText;
   TState& s = State();
   std::string problem;
   TTWLocalisationProblemHandler handler;
   {
     std::lock_guard<std::mutex> guard(s.Lock);
-    if (s.Disabled) return EnglishText;
+    if (s.Disabled) return english;
     if (!s.Language) s.Language = DetectEnvironmentLanguage();
     if (!s.CatalogLoaded) problem = LoadCatalog(s);
     if (problem.empty()) {
-      auto it = s.Catalog.find(WithoutCR(EnglishText));
-      if (it == s.Catalog.end()) return EnglishText;
-      return Platform().Utf8ToSystemText(WithCRLF(it->second));
+      if (!Plural) {
+        auto it = s.Catalog.find(WithoutCR(EnglishText));
+        if (it == s.Catalog.end()) return english;
+        return Platform().Utf8ToSystemText(WithCRLF(it->second));
+      }
+      auto it = s.Plurals.find(WithoutCR(EnglishText));
+      if (it == s.Plurals.end()) return english;
+      // The forms, each ended by a NUL; a form the catalog lacks or left empty is English.
+      const std::string& forms = it->second;
+      size_t at = 0;
+      for (int form = s.Rule.FormFor(N); form > 0 && at < forms.size(); --form) {
+        const size_t nul = forms.find('\0', at);
+        at = nul == std::string::npos ? forms.size() : nul + 1;
+      }
+      const size_t end = at < forms.size() ? forms.find('\0', at) : std::string::npos;
+      if (end == std::string::npos || end == at) return english;
+      return Platform().Utf8ToSystemText(WithCRLF(forms.substr(at, end - at)));
     }
     handler = s.Handler;
   }
   // Outside the lock: the handler may look up texts itself.
   if (handler) handler("Localization problem", problem);
-  return EnglishText;
+  return english;
+}
+
+}  // namespace
+
+std::string Translate(const std::string& EnglishText) {
+  return Lookup(EnglishText, nullptr, 0);
+}
+
+std::string TranslatePlural(const std::string& Singular, const std::string& Plural, uint64_t N) {
+  return Lookup(Singular, &Plural, N);
 }
 
 void SetLocalisationProblemHandler(TTWLocalisationProblemHandler Handler) {
@@ -262,10 +302,11 @@ void SetLocalisationProblemHandler(TTWLocalisationProblemHandler Handler) {
   s.Handler = std::move(Handler);
 }
 
-bool ReadMoCatalog(const std::string& Data, TTWCatalog& Entries, std::string& Header) {
+bool ReadMoCatalog(const std::string& Data, TTWCatalog& Entries, std::string& Header,
+                   TTWCatalog* PluralForms) {
   bool has_header = false;
   Header.clear();
-  return TMoReader(Data).Read(Entries, has_header, Header);
+  return TMoReader(Data).Read(Entries, has_header, Header, PluralForms);
 }
 
 std::string CatalogFileName(const std::string& Code) {
@@ -291,4 +332,6 @@ void ResetTranslationLayer() {
   s.CatalogLoaded = false;
   s.Disabled = false;
   s.Catalog.clear();
+  s.Plurals.clear();
+  s.Rule = TTWPluralRule();
 }

@@ -6,6 +6,7 @@
 // no libintl and behaves the same on every host and under a test double.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -30,6 +31,11 @@ void UseLanguage(const std::string& Code);
 // the program's 8-bit text (Platform().Utf8ToSystemText).
 std::string Translate(const std::string& EnglishText);
 
+// The form of a text with a number: the catalog's plural entry for Singular, the form its
+// Plural-Forms rule gives for N (Singular or Plural, as in English, where the catalog has
+// none). The number is not put in: the caller fills the form's "%d" (FormatText).
+std::string TranslatePlural(const std::string& Singular, const std::string& Plural, uint64_t N);
+
 // Told once, with a title and a text, when a catalog cannot be used because it is not
 // UTF-8; translations stay off for the rest of the process. The GUI shows a message box.
 using TTWLocalisationProblemHandler =
@@ -50,6 +56,9 @@ void ResetTranslationLayer();
 
 // The entries of a .mo file (message id to its first translation; the header, the
 // entry with the empty id, goes to Header). False when Data is no .mo file; a damaged
-// table yields the entries that can be read. Never reads outside Data.
+// table yields the entries that can be read. Never reads outside Data. With PluralForms,
+// each plural entry's singular id is also kept there with all its forms, each form
+// ended by a NUL.
 using TTWCatalog = std::unordered_map<std::string, std::string>;
-bool ReadMoCatalog(const std::string& Data, TTWCatalog& Entries, std::string& Header);
+bool ReadMoCatalog(const std::string& Data, TTWCatalog& Entries, std::string& Header,
+                   TTWCatalog* PluralForms = nullptr);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/tw_i18n.h"
+#include "app/tw_plural.h"
 #include "support/null_platform.h"
 
 namespace {
@@ -361,6 +362,112 @@ TEST_F(I18n, TranslationsThatAreNotUtf8ReachTheProgramReplaced) {
     UseLanguage("de");
     EXPECT_EQ(Translate("Text"), c.Shown);
   }
+}
+
+// Plural forms: the catalog's rule picks the form for the number; without a catalog, a
+// rule or an entry, English picks between the two texts.
+TEST_F(I18n, TranslatePluralTakesTheFormTheCatalogsRuleGives) {
+  const std::string Rule =
+      "Plural-Forms: nplurals=3; plural=(n==1 ? 0 : n%10>=2 && n%10<=4 && "
+      "(n%100<10 || n%100>=20) ? 1 : 2);\n";
+  P.Files[kGermanPath] =
+      MakeCatalog({{std::string("%d entry\0%d entries", 19), std::string("%d A\0%d B\0%d C", 14)},
+                   {std::string("%d file\0%d files", 17), std::string("%d F\0\0", 6)}},
+                  std::string(kUtf8Header) + Rule);
+  struct {
+    uint64_t N;
+    const char* Entry;
+    const char* File;
+  } const Cases[] = {
+      {1, "%d A", "%d F"},     {2, "%d B", "%d files"},  {4, "%d B", "%d files"},
+      {5, "%d C", "%d files"}, {12, "%d C", "%d files"}, {22, "%d B", "%d files"},
+      {0, "%d C", "%d files"},
+  };
+  UseLanguage("de");
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.N);
+    EXPECT_EQ(TranslatePlural("%d entry", "%d entries", C.N), C.Entry);
+    // A form the catalog left empty is English.
+    EXPECT_EQ(TranslatePlural("%d file", "%d files", C.N), C.File);
+  }
+  // Not in the catalog, or no catalog: English.
+  EXPECT_EQ(TranslatePlural("%d day", "%d days", 1), "%d day");
+  EXPECT_EQ(TranslatePlural("%d day", "%d days", 3), "%d days");
+  UseLanguage("fr");
+  EXPECT_EQ(TranslatePlural("%d entry", "%d entries", 1), "%d entry");
+  EXPECT_EQ(TranslatePlural("%d entry", "%d entries", 0), "%d entries");
+  // The plural entry is also its singular's plain translation.
+  UseLanguage("de");
+  EXPECT_EQ(Translate("%d entry"), "%d A");
+}
+
+TEST(PluralRule, ReadsTheRulesOfTheCatalogsAndRefusesWhatItCannotRead) {
+  struct {
+    const char* Name;
+    std::string Value;
+    bool Reads;
+    std::vector<int> Forms;  // for n = 0, 1, 2, 5, 11, 21, 101
+  } const Cases[] = {
+      {"germanic", "nplurals=2; plural=(n != 1);", true, {1, 0, 1, 1, 1, 1, 1}},
+      {"french", " nplurals=2; plural=(n > 1);", true, {0, 0, 1, 1, 1, 1, 1}},
+      {"japanese", "nplurals=1; plural=0;", true, {0, 0, 0, 0, 0, 0, 0}},
+      {"no spaces, no last ';'", "nplurals=2;plural=n!=1", true, {1, 0, 1, 1, 1, 1, 1}},
+      {"russian",
+       "nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || "
+       "n%100>=20) ? 1 : 2);",
+       true,
+       {2, 0, 1, 2, 2, 0, 0}},
+      {"arithmetic and negation",
+       "nplurals=4; plural=!(n-1) + 2*(n/5) - (n*0);",
+       true,
+       {0, 1, 0, 2, 0, 0, 0}},
+      {"a form beyond nplurals is the first", "nplurals=2; plural=n;", true, {0, 1, 0, 0, 0, 0, 0}},
+      {"division by zero is 0", "nplurals=2; plural=n/0 + n%0;", true, {0, 0, 0, 0, 0, 0, 0}},
+      {"nesting", "nplurals=2; plural=((((((((((n!=1))))))))));", true, {1, 0, 1, 1, 1, 1, 1}},
+      {"nplurals missing", "plural=(n != 1);", false, {}},
+      {"nplurals zero", "nplurals=0; plural=0;", false, {}},
+      {"nplurals too many", "nplurals=1000; plural=n;", false, {}},
+      {"plural missing", "nplurals=2;", false, {}},
+      {"unknown variable", "nplurals=2; plural=(m != 1);", false, {}},
+      {"unbalanced", "nplurals=2; plural=((n != 1);", false, {}},
+      {"trailing words", "nplurals=2; plural=n != 1 x;", false, {}},
+      {"a ? without its :", "nplurals=2; plural=n ? 1;", false, {}},
+      {"huge number", "nplurals=2; plural=n > 99999999999999999999;", false, {}},
+      {"nested too deep",
+       "nplurals=2; plural=" + std::string(300, '(') + "n" + std::string(300, ')') + ";",
+       false,
+       {}},
+      {"too long", "nplurals=2; plural=" + std::string(2000, ' ') + "n;", false, {}},
+      {"too many nodes",
+       "nplurals=2; plural=n" +
+           [] {
+             std::string S;
+             for (int I = 0; I < 200; ++I) S += "+n";
+             return S;
+           }() +
+           ";",
+       false,
+       {}},
+  };
+  const uint64_t Ns[] = {0, 1, 2, 5, 11, 21, 101};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TTWPluralRule R;
+    EXPECT_EQ(R.Parse(C.Value), C.Reads);
+    if (!C.Reads) {
+      // The English rule stays.
+      EXPECT_EQ(R.FormCount(), 2);
+      EXPECT_EQ(R.FormFor(1), 0);
+      EXPECT_EQ(R.FormFor(3), 1);
+      continue;
+    }
+    for (size_t I = 0; I < C.Forms.size(); ++I) EXPECT_EQ(R.FormFor(Ns[I]), C.Forms[I]) << Ns[I];
+  }
+  // Found in a header among other lines, its name in any case.
+  EXPECT_EQ(TTWPluralRule::FromHeader("Language: fr\nplural-FORMS: nplurals=2; plural=(n > 1);\n")
+                .FormFor(0),
+            0);
+  EXPECT_EQ(TTWPluralRule::FromHeader("Language: fr\n").FormFor(0), 1);
 }
 
 }  // namespace
