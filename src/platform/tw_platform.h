@@ -433,6 +433,14 @@ class TTWPlatform {
   // on Linux the file manager over D-Bus). True when the desktop took the request; false
   // when there is none that answers, so the caller can show what it knows itself.
   virtual bool ShowProperties(const std::string& Path) = 0;
+  // Asks the desktop to show the folder that holds the object at Path, the object picked
+  // out where the desktop can (on Linux the file manager's ShowItems over D-Bus, else the
+  // folder through the desktop's opener; on Windows Explorer). True when a request was
+  // taken; false when nothing could be opened (no such folder, no desktop that answers).
+  virtual bool ShowInFolder(const std::string& Path) {
+    (void)Path;
+    return false;
+  }
   // The host's own path of the object at Path, for showing it. Where Windows paths are
   // the host's (Windows) that is Path itself; on Linux the file under the prefix's
   // drive, reached without following links. False when there is no such object.
@@ -457,6 +465,9 @@ class TTWPlatform {
   // Windows, where characters it lacks are lost; elsewhere UTF-8 itself, with every
   // invalid sequence replaced by U+FFFD.
   virtual std::string Utf8ToSystemText(const std::string& Utf8);
+  // The program's 8-bit text as UTF-8, for files that must be UTF-8: on Windows from the
+  // ANSI code page; elsewhere the text is UTF-8 already and comes back as it is.
+  virtual std::string SystemTextToUtf8(const std::string& Text) { return Text; }
 
   // Whether a Windows system is there to work on; Why says what is missing.
   virtual bool SystemFound(std::string& Why) = 0;

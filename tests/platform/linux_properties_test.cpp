@@ -5,6 +5,7 @@
 #include <sys/time.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -161,6 +162,37 @@ TEST_F(PropertiesTest, LinksGoToXdgOpenButNeverAsAnOption) {
          std::chrono::steady_clock::now() - T0 < std::chrono::seconds(30))
     usleep(10000);
   EXPECT_EQ(ReadText(Tool.ArgsFile()), "https://example.invalid/a b\n");
+}
+
+// Open containing folder: the file manager's ShowItems with the object; where none
+// answers, the folder (reached without links) through the opener; nothing for a folder
+// that is not there.
+TEST_F(PropertiesTest, ShowInFolderAsksTheFileManagerElseOpensTheFolder) {
+  Pfx.AddFile("C:\\t\\a b.txt");
+  std::string Host, HostFolder;
+  ASSERT_TRUE(P().GetHostPath("C:\\t\\a b.txt", Host));
+  ASSERT_TRUE(P().GetHostPath("C:\\t", HostFolder));
+  {
+    FakeGdbus Fake(Pfx.Root(), kRecord);
+    EXPECT_TRUE(P().ShowInFolder("C:\\t\\a b.txt"));
+    EXPECT_EQ(ReadText(Fake.ArgsFile()),
+              "call\n--session\n--timeout\n4\n--dest\norg.freedesktop.FileManager1\n"
+              "--object-path\n/org/freedesktop/FileManager1\n--method\n"
+              "org.freedesktop.FileManager1.ShowItems\n['" +
+                  twl::HostFileUri(Host) + "']\n''\n");
+  }
+  FakeGdbus NoManager(Pfx.Root(), "exit 1");
+  std::remove((Pfx.Root() + "/fakebin/args").c_str());
+  FakeGdbus Opener(Pfx.Root(), "printf '%s\\n' \"$@\" >> \"$(dirname \"$0\")/args\"", "xdg-open");
+  // The object is gone, its folder is not.
+  EXPECT_TRUE(P().ShowInFolder("C:\\t\\gone.txt"));
+  const auto T0 = std::chrono::steady_clock::now();
+  while (ReadText(Opener.ArgsFile()).empty() &&
+         std::chrono::steady_clock::now() - T0 < std::chrono::seconds(30))
+    usleep(10000);
+  EXPECT_EQ(ReadText(Opener.ArgsFile()), HostFolder + "\n");
+  EXPECT_FALSE(P().ShowInFolder("C:\\missing\\gone.txt"));
+  EXPECT_FALSE(P().ShowInFolder("gone.txt"));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -54,7 +55,11 @@ int64_t NowMs() {
 
 }  // namespace
 
-bool HostShowItemProperties(const std::string& HostPath, int TimeoutMs) {
+namespace {
+
+// Calls Method of the file manager with HostPath as a list of one URI and an empty
+// startup id, through gdbus (no shell); true only when the call succeeded in time.
+bool CallFileManager(const char* Method, const std::string& HostPath, int TimeoutMs) {
   if (HostPath.empty() || HostPath[0] != '/' || !SessionBusKnown()) return false;
   // The URI holds no quote or backslash, so it is safe inside a GVariant text literal.
   std::string Uris = "['" + HostFileUri(HostPath) + "']";
@@ -69,7 +74,7 @@ bool HostShowItemProperties(const std::string& HostPath, int TimeoutMs) {
                                    "--object-path",
                                    "/org/freedesktop/FileManager1",
                                    "--method",
-                                   "org.freedesktop.FileManager1.ShowItemProperties",
+                                   std::string("org.freedesktop.FileManager1.") + Method,
                                    Uris,
                                    "''"};
   std::vector<char*> Argv;
@@ -107,6 +112,39 @@ bool HostShowItemProperties(const std::string& HostPath, int TimeoutMs) {
     nanosleep(&Nap, nullptr);
   }
   return WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+}
+
+}  // namespace
+
+bool HostShowItemProperties(const std::string& HostPath, int TimeoutMs) {
+  return CallFileManager("ShowItemProperties", HostPath, TimeoutMs);
+}
+
+bool HostShowItems(const std::string& HostPath, int TimeoutMs) {
+  return CallFileManager("ShowItems", HostPath, TimeoutMs);
+}
+
+bool HostOpenFolder(const std::string& HostFolder) {
+  // An absolute path: the opener cannot take it for one of its options.
+  if (HostFolder.empty() || HostFolder[0] != '/') return false;
+  std::string Prog = "xdg-open";
+  std::vector<char> Arg(HostFolder.begin(), HostFolder.end());
+  Arg.push_back('\0');
+  char* Argv[] = {Prog.data(), Arg.data(), nullptr};
+  posix_spawn_file_actions_t Actions;
+  if (posix_spawn_file_actions_init(&Actions) != 0) return false;
+  posix_spawn_file_actions_addopen(&Actions, 0, "/dev/null", O_RDONLY, 0);
+  pid_t Pid;
+  const int Err = posix_spawnp(&Pid, "xdg-open", &Actions, nullptr, Argv, environ);
+  posix_spawn_file_actions_destroy(&Actions);
+  if (Err != 0) return false;
+  // Reaped on a thread of its own: the opener may wait for the program it starts.
+  std::thread([Pid] {
+    int Status;
+    while (waitpid(Pid, &Status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  return true;
 }
 
 }  // namespace twl

@@ -1,4 +1,5 @@
-// The desktop's properties sheet for a host file, asked of the session's file manager.
+// The desktop's properties sheet for a host file, and the folder that holds one, asked of
+// the session's file manager; the folder opened by the desktop's opener where none answers.
 #pragma once
 
 #include <string>
@@ -12,5 +13,11 @@ std::string HostFileUri(const std::string& HostPath);
 // most TimeoutMs for the answer; true only when the call succeeded. False at once when
 // no session bus is known, so that nothing autolaunches one.
 bool HostShowItemProperties(const std::string& HostPath, int TimeoutMs);
+// Asks the session's file manager to open the folder of HostPath with it picked out
+// (org.freedesktop.FileManager1.ShowItems), as HostShowItemProperties asks.
+bool HostShowItems(const std::string& HostPath, int TimeoutMs);
+// Opens the folder HostFolder (an absolute path) with the desktop's opener (xdg-open),
+// without a shell and without waiting for it; true when the opener could be started.
+bool HostOpenFolder(const std::string& HostFolder);
 
 }  // namespace twl

@@ -432,6 +432,17 @@ class TLinuxPlatform : public TTWPlatform {
     std::string Host;
     return GetHostPath(Path, Host) && HostShowItemProperties(Host, kPropertiesTimeoutMs);
   }
+  bool ShowInFolder(const std::string& Path) override {
+    std::string Host;
+    if (GetHostPath(Path, Host) && HostShowItems(Host, kPropertiesTimeoutMs)) return true;
+    // No file manager answers, or the object is gone: its folder, if that is still there.
+    const size_t Cut = Path.find_last_of('\\');
+    if (Cut == std::string::npos || Cut + 1 >= Path.size()) return false;
+    std::string Folder = Path.substr(0, Cut);
+    if (Folder.size() == 2 && Folder[1] == ':') Folder += '\\';
+    std::string HostFolder;
+    return GetHostPath(Folder, HostFolder) && HostOpenFolder(HostFolder);
+  }
   bool GetHostPath(const std::string& Path, std::string& HostPath) override {
     TWinPath W;
     if (HasWildcards(Path) || !ParseWinPath(Path, W)) return false;

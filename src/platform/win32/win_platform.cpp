@@ -289,6 +289,29 @@ class TWinPlatform : public TTWPlatform {
     ShellExecuteA(nullptr, "Open", Target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
   }
 
+  bool ShowInFolder(const std::string& Path) override {
+    std::wstring Wide;
+    if (Path.empty() || !ToWide(Path, Wide)) return false;
+    // The shell's own call picks the object out in its folder; it needs COM on this thread.
+    const HRESULT Com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    bool Shown = false;
+    if (PIDLIST_ABSOLUTE Item = ILCreateFromPathW(Wide.c_str())) {
+      Shown = SUCCEEDED(SHOpenFolderAndSelectItems(Item, 0, nullptr, 0));
+      ILFree(Item);
+    }
+    if (SUCCEEDED(Com)) CoUninitialize();
+    if (Shown) return true;
+    // The object is gone: its folder, if that is still there.
+    const size_t Cut = Wide.find_last_of(L'\\');
+    if (Cut == std::wstring::npos) return false;
+    std::wstring Folder = Wide.substr(0, Cut);
+    if (Folder.size() == 2 && Folder[1] == L':') Folder += L'\\';
+    const DWORD A = GetFileAttributesW(Folder.c_str());
+    if (A == INVALID_FILE_ATTRIBUTES || !(A & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    return reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", Folder.c_str(), nullptr,
+                                                   nullptr, SW_SHOWNORMAL)) > 32;
+  }
+
   bool ShowProperties(const std::string& Path) override {
     SHELLEXECUTEINFOA Info{};
     Info.cbSize = sizeof Info;
@@ -320,6 +343,17 @@ class TWinPlatform : public TTWPlatform {
     Language = L;
     Country = C;
     return true;
+  }
+
+  std::string SystemTextToUtf8(const std::string& Text) override {
+    std::wstring W;
+    if (Text.empty() || !ToWide(Text, W)) return Text;
+    const int Len = static_cast<int>(std::min<size_t>(W.size(), 1u << 29));
+    const int N = WideCharToMultiByte(CP_UTF8, 0, W.data(), Len, nullptr, 0, nullptr, nullptr);
+    if (N <= 0) return Text;
+    std::string Out(static_cast<size_t>(N), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, W.data(), Len, Out.data(), N, nullptr, nullptr);
+    return Out;
   }
 
   std::string Utf8ToSystemText(const std::string& Utf8) override {
