@@ -1,9 +1,13 @@
 #include "dialogs/tw_file_rows.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
+#include "app/globals.h"
 #include "app/tw_i18n.h"
+#include "app/tw_shown_text.h"
+#include "delete/tw_outcome.h"
 #include "search/tw_files.h"
 
 bool ReviewFormCanResize(int& NewWidth, int& NewHeight) {
@@ -16,6 +20,150 @@ std::string ReviewSizeText(int64_t Bytes) {
   return Helper->SizeToMB(Bytes) + " " + Translate("MB");
 }
 
+std::string ReviewShownName(std::string_view Name) {
+  // Only text beyond ASCII can hold such a character; most names are ASCII.
+  for (char C : Name)
+    if (static_cast<unsigned char>(C) >= 0x80) return ShowHiddenFormatCharacters(Name);
+  return std::string(Name);
+}
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at Pos (1 for ASCII), or 0 when there is
+// none; Valid is then how many bytes form the longest start of one (at least 1).
+size_t Utf8Length(std::string_view S, size_t Pos, size_t& Valid) {
+  const unsigned char C = static_cast<unsigned char>(S[Pos]);
+  Valid = 1;
+  size_t N;
+  unsigned char Lo = 0x80, Hi = 0xBF;
+  if (C < 0x80) return 1;
+  if (C >= 0xC2 && C <= 0xDF) {
+    N = 2;
+  } else if (C >= 0xE0 && C <= 0xEF) {
+    N = 3;
+    if (C == 0xE0) Lo = 0xA0;
+    if (C == 0xED) Hi = 0x9F;
+  } else if (C >= 0xF0 && C <= 0xF4) {
+    N = 4;
+    if (C == 0xF0) Lo = 0x90;
+    if (C == 0xF4) Hi = 0x8F;
+  } else {
+    return 0;
+  }
+  for (size_t K = 1; K < N; ++K) {
+    if (Pos + K >= S.size()) return 0;
+    const unsigned char B = static_cast<unsigned char>(S[Pos + K]);
+    if (B < (K == 1 ? Lo : 0x80) || B > (K == 1 ? Hi : 0xBF)) return 0;
+    Valid = K + 1;
+  }
+  return N;
+}
+
+void AppendCode(std::string& Out, uint32_t Code) {
+  if (Code < 0x800) {
+    Out += static_cast<char>(0xC0 | (Code >> 6));
+  } else {
+    Out += static_cast<char>(0xE0 | (Code >> 12));
+    Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
+  }
+  Out += static_cast<char>(0x80 | (Code & 0x3F));
+}
+
+}  // namespace
+
+std::string ReviewDisplayName(std::string_view Name) {
+  const std::string Shown = ReviewShownName(Name);
+  std::string Out;
+  Out.reserve(Shown.size());
+  for (size_t I = 0; I < Shown.size();) {
+    const unsigned char C = static_cast<unsigned char>(Shown[I]);
+    size_t Valid = 1;
+    const size_t N = Utf8Length(Shown, I, Valid);
+    if (N == 0) {
+      AppendCode(Out, 0xFFFD);  // one for the longest start of a sequence, as Unicode advises
+      I += Valid;
+    } else if (C < 0x20 || C == 0x7F) {
+      AppendCode(Out, C == 0x7F ? 0x2421 : 0x2400 + C);
+      ++I;
+    } else {
+      Out.append(Shown, I, N);
+      I += N;
+    }
+  }
+  return Out;
+}
+
+std::string ReviewCountText(int Shown, int Total) {
+  const uint64_t N = static_cast<uint64_t>(std::max(Total, 0));
+  if (Shown < Total)
+    return FormatText(TranslatePlural("%d of %d entry shown", "%d of %d entries shown", N),
+                      {std::to_string(Shown), std::to_string(Total)});
+  return FormatText(TranslatePlural("%d entry", "%d entries", N), {std::to_string(Total)});
+}
+
+namespace {
+
+unsigned char FoldAscii(unsigned char C) {
+  return static_cast<unsigned char>(C + ((static_cast<unsigned>(C - 'A') < 26u) << 5));
+}
+
+// Whether a name holds a character that ReviewShownName writes as its code: each of them
+// begins with one of these bytes.
+bool MayHoldHidden(std::string_view Name) {
+  // All of those bytes are 0xD8 or above, which ASCII names never reach.
+  unsigned char Highest = 0;
+  for (char C : Name) Highest = std::max(Highest, static_cast<unsigned char>(C));
+  if (Highest < 0xD8) return false;
+  for (char C : Name) {
+    const unsigned char B = static_cast<unsigned char>(C);
+    if (B == 0xD8 || B == 0xE1 || B == 0xE2 || B == 0xEF) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void TTWFileRows::TNeedle::Set(std::string_view Text) {
+  Folded.resize(Text.size());
+  for (size_t I = 0; I < Text.size(); ++I)
+    Folded[I] = static_cast<char>(FoldAscii(static_cast<unsigned char>(Text[I])));
+  // Horspool's shifts, the same for both cases of a letter.
+  const size_t M = Folded.size();
+  for (unsigned char& S : Skip) S = static_cast<unsigned char>(std::min<size_t>(M, 255));
+  for (size_t I = 0; I + 1 < M; ++I) {
+    const unsigned char C = static_cast<unsigned char>(Folded[I]);
+    const unsigned char Shift = static_cast<unsigned char>(std::min<size_t>(M - 1 - I, 255));
+    Skip[C] = Shift;
+    if (C >= 'a' && C <= 'z') Skip[C - ('a' - 'A')] = Shift;
+  }
+}
+
+bool TTWFileRows::TNeedle::In(std::string_view Text) const {
+  const size_t M = Folded.size();
+  if (M == 0) return true;
+  if (Text.size() < M) return false;
+  const auto* T = reinterpret_cast<const unsigned char*>(Text.data());
+  const auto* N = reinterpret_cast<const unsigned char*>(Folded.data());
+  if (M == 1) {
+    const unsigned char Upper = N[0] >= 'a' && N[0] <= 'z' ? N[0] - ('a' - 'A') : N[0];
+    return std::memchr(T, N[0], Text.size()) ||
+           (Upper != N[0] && std::memchr(T, Upper, Text.size()));
+  }
+  const size_t Last = Text.size() - M;
+  for (size_t At = 0; At <= Last;) {
+    const unsigned char End = T[At + M - 1];
+    if (FoldAscii(End) == N[M - 1]) {
+      size_t K = 0;
+      while (K + 1 < M && FoldAscii(T[At + K]) == N[K]) ++K;
+      if (K + 1 == M) return true;
+    }
+    At += Skip[End];
+  }
+  return false;
+}
+
+namespace {}  // namespace
+
 int TTWFileRows::ColumnKind(int Column) const {
   if (HasTicks() && Column == 0) return TW_COLUMN_CHECKED;
   if (Column == SizeColumn()) return TW_COLUMN_NUMBER;
@@ -25,17 +173,62 @@ int TTWFileRows::ColumnKind(int Column) const {
 void TTWFileRows::SetRows(TTWFileList* List, const std::vector<int>& Entries) {
   if (FListener) FListener->RowsAboutToBeReset();
   FList = List;
-  FRows.clear();
+  FAll.clear();
+  FFilter.clear();
+  FNeedle.Set({});
+  FMayHide.clear();
   if (FList) {
-    FRows.reserve(Entries.size());
-    for (int E : Entries) FRows.push_back({E});
+    FAll.reserve(Entries.size());
+    for (int E : Entries) FAll.push_back({E});
+    // Whether a name may be shown with codes, for the filter: most hold nothing of the
+    // kind, and those need not be written out again at each key the user types.
+    FMayHide.assign(static_cast<size_t>(FList->Count()), 0);
+    for (int E : Entries) FMayHide[static_cast<size_t>(E)] = MayHoldHidden(FList->Items(E).Path);
   }
+  FRows = FAll;
   if (FListener) FListener->RowsReset();
 }
 
 void TTWFileRows::Clear() {
   SetRows(nullptr, {});
+  FAll.shrink_to_fit();
   FRows.shrink_to_fit();
+  FMayHide.shrink_to_fit();
+}
+
+bool TTWFileRows::Passes(std::string_view Path, bool MayHide) const {
+  if (FNeedle.In(Path)) return true;
+  // The name as the list shows it, where that differs.
+  return MayHide && FNeedle.In(ShowHiddenFormatCharacters(Path));
+}
+
+bool TTWFileRows::PassesFilter(std::string_view Path) const {
+  return FFilter.empty() || Passes(Path, MayHoldHidden(Path));
+}
+
+void TTWFileRows::ApplyFilter() {
+  FRows.clear();
+  if (FFilter.empty()) {
+    FRows = FAll;
+    return;
+  }
+  // The paths are looked at in the list's order, which is the order of their texts in
+  // memory; the rows, in their sorted order, then only look up the answer.
+  const int Count = FList->Count();
+  std::vector<uint8_t> Match(static_cast<size_t>(Count));
+  for (int E = 0; E < Count; ++E)
+    Match[static_cast<size_t>(E)] = Passes(FList->Items(E).Path, FMayHide[static_cast<size_t>(E)]);
+  for (const TTWFileRow& R : FAll)
+    if (Match[static_cast<size_t>(R.Entry)]) FRows.push_back(R);
+}
+
+void TTWFileRows::SetFilter(std::string_view Text) {
+  if (Text == FFilter) return;
+  if (FListener) FListener->RowsAboutToBeReset();
+  FFilter.assign(Text.data(), Text.size());
+  FNeedle.Set(FFilter);
+  ApplyFilter();
+  if (FListener) FListener->RowsReset();
 }
 
 TTWRecordFile& TTWFileRows::Entry(int Row) const {
@@ -47,7 +240,11 @@ bool TTWFileRows::Ticked(int Row) const {
 }
 
 std::string TTWFileRows::ColumnText(int Row, int Column) const {
-  const TTWRecordFile& E = Entry(Row);
+  return EntryText(Entry(Row), Column);
+}
+
+std::string TTWFileRows::EntryText(const TTWRecordFile& E, int Column) const {
+  if (Column < 0 || Column >= ColumnCount()) return std::string();
   const int C = HasTicks() ? Column : Column + 1;  // as in the Found files layout
   switch (C) {
     case 1:
@@ -58,6 +255,8 @@ std::string TTWFileRows::ColumnText(int Row, int Column) const {
       return Helper->GetGroupName(E.Group);
     case 4:
       return Helper->SizeToKB(E.Size);
+    case 5:
+      return E.Failure == TTWFailure::None ? std::string() : Translate(FailureText(E.Failure));
     default:
       return std::string();
   }
@@ -72,7 +271,7 @@ TTWListRow TTWFileRows::ListRow(int Row) const {
 }
 
 void TTWFileRows::Sort(int Column, const TCompare& Compare) {
-  const size_t N = FRows.size();
+  const size_t N = FAll.size();
   if (N == 0) return;
   // Keys hold only the sorted column, so a sort by Name copies each path once and no
   // other text is formatted.
@@ -81,14 +280,14 @@ void TTWFileRows::Sort(int Column, const TCompare& Compare) {
   const size_t Sub = Caption ? 0 : static_cast<size_t>(Column);
   for (size_t R = 0; R < N; ++R) {
     TTWListRow& K = Keys[R];
-    const int Row = static_cast<int>(R);
+    const TTWRecordFile& E = FList->Items(FAll[R].Entry);
     if (Caption) {
-      K.Caption = ColumnText(Row, 0);
+      K.Caption = EntryText(E, 0);
     } else if (Column > 0 && Column < ColumnCount()) {
       K.SubItems.resize(Sub);
-      K.SubItems[Sub - 1] = ColumnText(Row, Column);
+      K.SubItems[Sub - 1] = EntryText(E, Column);
     }
-    K.Checked = Ticked(Row);
+    K.Checked = HasTicks() && E.Checked;
   }
   std::vector<int> Order(N);
   std::iota(Order.begin(), Order.end(), 0);
@@ -97,15 +296,41 @@ void TTWFileRows::Sort(int Column, const TCompare& Compare) {
   });
 
   if (FListener) FListener->RowsAboutToBeSorted();
-  std::vector<int> NewRowOf(N);
-  std::vector<TTWFileRow> Rows(N);
-  for (size_t New = 0; New < N; ++New) {
-    const size_t Old = static_cast<size_t>(Order[New]);
-    Rows[New] = FRows[Old];
-    NewRowOf[Old] = static_cast<int>(New);
+  // Where each row shown was, by its entry, so that a view can follow its rows.
+  std::vector<int> OldRowOf(static_cast<size_t>(FList->Count()), -1);
+  for (size_t R = 0; R < FRows.size(); ++R)
+    OldRowOf[static_cast<size_t>(FRows[R].Entry)] = static_cast<int>(R);
+  std::vector<TTWFileRow> All(N);
+  for (size_t New = 0; New < N; ++New) All[New] = FAll[static_cast<size_t>(Order[New])];
+  FAll.swap(All);
+  std::vector<int> NewRowOf(FRows.size());
+  size_t Shown = 0;
+  for (const TTWFileRow& R : FAll) {
+    const int Old = OldRowOf[static_cast<size_t>(R.Entry)];
+    if (Old < 0) continue;
+    NewRowOf[static_cast<size_t>(Old)] = static_cast<int>(Shown);
+    FRows[Shown++] = R;
   }
-  FRows.swap(Rows);
   if (FListener) FListener->RowsSorted(NewRowOf);
+}
+
+std::string TTWFileRows::WidestSizeText() const {
+  // The longest text has the most digits before the separator and two after it.
+  int64_t Most = 0;
+  bool Negative = false;
+  for (const TTWFileRow& R : FAll) {
+    const int64_t Size = FList->Items(R.Entry).Size;
+    Negative = Negative || Size < 0;
+    Most = std::max(Most, Size < 0 ? -(Size + 1) : Size);
+  }
+  std::string Widest = (Negative ? "-" : "") + Helper->SizeToKB(Most);
+  for (char& C : Widest)
+    if (C >= '1' && C <= '9') C = '0';
+  const std::string& Separator = Helper->GetDecimalSeparator();
+  const size_t At = Separator.empty() ? std::string::npos : Widest.find(Separator);
+  if (At == std::string::npos) return Widest + Separator + "00";
+  const size_t Decimals = Widest.size() - At - Separator.size();
+  return Decimals < 2 ? Widest + std::string(2 - Decimals, '0') : Widest;
 }
 
 int64_t TTWFileRows::SetTicks(const std::vector<int>& Rows, TTick Tick, int& LastChanged) {
@@ -129,8 +354,41 @@ int64_t TTWFileRows::SetTicks(const std::vector<int>& Rows, TTick Tick, int& Las
   return Delta;
 }
 
+int64_t TTWFileRows::SetTicksWhere(const std::function<bool(const TTWRecordFile&)>& Pick,
+                                   bool Ticked, int& LastChanged) {
+  LastChanged = -1;
+  if (!HasTicks() || FRows.empty()) return 0;
+  // The entries are visited in the list's order, the order they lie in memory: a pass
+  // over 100,000 of them in the rows' sorted order would wait on memory at every row.
+  const size_t Count = static_cast<size_t>(FList->Count());
+  std::vector<uint8_t> Mark(Count, 0);  // 1: shown; 2: shown and changed
+  for (const TTWFileRow& R : FRows) Mark[static_cast<size_t>(R.Entry)] = 1;
+  int64_t Delta = 0;
+  bool Any = false;
+  for (size_t E = 0; E < Count; ++E) {
+    if (!Mark[E]) continue;
+    TTWRecordFile& Entry = FList->Items(static_cast<int>(E));
+    if (Entry.Checked == Ticked || (Pick && !Pick(Entry))) continue;
+    Entry.Checked = Ticked;
+    Delta += Ticked ? Entry.Size : -Entry.Size;
+    Mark[E] = 2;
+    Any = true;
+  }
+  if (!Any) return 0;
+  int First = 0;
+  while (Mark[static_cast<size_t>(FRows[static_cast<size_t>(First)].Entry)] != 2) ++First;
+  LastChanged = RowCount() - 1;
+  while (Mark[static_cast<size_t>(FRows[static_cast<size_t>(LastChanged)].Entry)] != 2)
+    --LastChanged;
+  if (FListener) FListener->RowsTicked(First, LastChanged);
+  return Delta;
+}
+
 int64_t TTWFileRows::SetAllTicks(bool Ticked, int& LastChanged) {
-  std::vector<int> All(FRows.size());
-  std::iota(All.begin(), All.end(), 0);
-  return SetTicks(All, Ticked ? TTick::On : TTick::Off, LastChanged);
+  return SetTicksWhere(nullptr, Ticked, LastChanged);
+}
+
+int64_t TTWFileRows::SetGroupTicks(uint8_t Group, bool Ticked, int& LastChanged) {
+  return SetTicksWhere([Group](const TTWRecordFile& E) { return E.Group == Group; }, Ticked,
+                       LastChanged);
 }

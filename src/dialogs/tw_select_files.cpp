@@ -3,12 +3,21 @@
 #include <algorithm>
 #include <numeric>
 
+#include "app/globals.h"
+#include "app/tw_i18n.h"
+#include "config/tw_config.h"
+#include "platform/tw_platform.h"
 #include "search/tw_files.h"
 #include "search/tw_helper.h"
 
 bool TTWSelectFiles::SelectFiles(TTWFileList* List) {
+  return SelectFiles(List, Config ? Config->Current.DeleteFiles.DeleteMethod : 0);
+}
+
+bool TTWSelectFiles::SelectFiles(TTWFileList* List, uint8_t DeleteMethod) {
   FSortDescending = false;
   FTickedTotal = 0;
+  FDeleteMethod = DeleteMethod;
   std::vector<int> Entries(List ? static_cast<size_t>(List->Count()) : 0);
   std::iota(Entries.begin(), Entries.end(), 0);
   int64_t Total = 0;
@@ -20,6 +29,7 @@ bool TTWSelectFiles::SelectFiles(TTWFileList* List) {
   FRows.SetRows(List, Entries);
   SortByColumn(NameColumn);
   ShowTickedSize(Total);
+  ShowTexts();
 
   FShowing = true;
   const bool Result = FView.ShowModal();
@@ -27,6 +37,24 @@ bool TTWSelectFiles::SelectFiles(TTWFileList* List) {
 
   FRows.Clear();
   return Result;
+}
+
+std::string TTWSelectFiles::MethodText(uint8_t DeleteMethod) {
+  switch (DeleteMethod) {
+    case 1:
+      return Translate("Next moves the ticked entries to the recycle bin.");
+    case 2:
+      return Translate(
+          "Next shreds the ticked files: overwrites them, then deletes them permanently.");
+    default:
+      return Translate(
+          "Next deletes the ticked entries permanently: they do not go to the recycle bin.");
+  }
+}
+
+void TTWSelectFiles::ShowTexts() {
+  FView.ShowCountText(ReviewCountText(FRows.RowCount(), FRows.TotalCount()));
+  FView.ShowMethodText(MethodText(FDeleteMethod), FDeleteMethod != 1);
 }
 
 void TTWSelectFiles::SortByColumn(int Column) {
@@ -94,4 +122,48 @@ void TTWSelectFiles::btnDisableAllClick() {
 void TTWSelectFiles::piPropertiesClick() {
   if (FLastPath.empty()) return;
   if (!TTWHelper::ShowProperties(FLastPath)) FView.ShowOwnProperties(FLastPath);
+}
+
+void TTWSelectFiles::piOpenFolderClick() {
+  if (FLastPath.empty()) return;
+  if (!Platform().ShowInFolder(FLastPath))
+    FView.ShowProblem(FormatText(Translate("The folder of %s could not be opened."),
+                                 {ReviewShownName(FLastPath)}));
+}
+
+std::string TTWSelectFiles::GroupItemText(int Row, bool Tick) const {
+  if (Row < 0 || Row >= FRows.RowCount()) return std::string();
+  return FormatText(Tick ? Translate("Tick group: %s") : Translate("Untick group: %s"),
+                    {Helper->GetGroupName(FRows.Entry(Row).Group)});
+}
+
+void TTWSelectFiles::TickGroup(int Row, bool Ticked) {
+  if (Row < 0 || Row >= FRows.RowCount()) return;
+  int Last = -1;
+  const int64_t Delta = FRows.SetGroupTicks(FRows.Entry(Row).Group, Ticked, Last);
+  ApplyTicks(Delta, Last);
+}
+
+void TTWSelectFiles::piTickGroupClick(int Row) {
+  TickGroup(Row, true);
+}
+
+void TTWSelectFiles::piUntickGroupClick(int Row) {
+  TickGroup(Row, false);
+}
+
+void TTWSelectFiles::piSaveListClick() {
+  std::string Path;
+  TTWListFormat Format = TTWListFormat::Csv;
+  if (!FView.AskListFile(Path, Format) || Path.empty()) return;
+  if (!SaveReviewList(FRows, Format, Path))
+    FView.ShowProblem(
+        FormatText(Translate("The list could not be saved to %s."), {ReviewShownName(Path)}));
+}
+
+void TTWSelectFiles::edtFilterChange(const std::string& Text) {
+  if (Text == FRows.Filter()) return;
+  FRows.SetFilter(Text);
+  // The total counts every ticked entry, shown or not: it does not change here.
+  FView.ShowCountText(ReviewCountText(FRows.RowCount(), FRows.TotalCount()));
 }

@@ -1,16 +1,21 @@
 // The review windows without a toolkit: the rows over a found-file list, the Found files
-// rules (sort, ticks and their total, Space, the buttons, Properties, the result) and the
-// Deleted files rules (what is listed, the total, the outcome, the sort), each driven
-// through a recording view as a window of any toolkit would drive them.
+// rules (sort, ticks and their total, Space, the buttons, group ticks, the filter,
+// Properties, the containing folder, the saved list, the texts, the result) and the
+// Deleted files rules (what is listed, the total, the outcome, the method, the entries
+// not deleted and why, the sort), each driven through a recording view as a window of any
+// toolkit would drive them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "dialogs/tw_deleted_files.h"
 #include "dialogs/tw_file_rows.h"
+#include "dialogs/tw_list_export.h"
 #include "dialogs/tw_select_files.h"
 #include "search/tw_files.h"
 #include "search/tw_helper.h"
@@ -33,8 +38,27 @@ class TPropertiesPlatform : public TTWNullPlatform {
     Shown.push_back(Path);
     return Answers;
   }
-  std::vector<std::string> Shown;
+  bool ShowInFolder(const std::string& Path) override {
+    Folders.push_back(Path);
+    return Answers;
+  }
+  // The host path of an entry: its Windows path under /pfx, C:\gone excepted.
+  bool GetHostPath(const std::string& Path, std::string& Host) override {
+    if (Path.rfind("C:\\gone", 0) == 0) return false;
+    Host = "/pfx/" + Path.substr(3);
+    for (char& C : Host)
+      if (C == '\\') C = '/';
+    return true;
+  }
+  bool ReplaceFile(const std::string& HostPath, const std::string& Data) override {
+    if (!Writable) return false;
+    Written[HostPath] = Data;
+    return true;
+  }
+  std::vector<std::string> Shown, Folders;
   bool Answers = true;
+  bool Writable = true;
+  std::map<std::string, std::string> Written;
 };
 
 class ReviewTest : public ::testing::Test {
@@ -74,10 +98,13 @@ class ReviewTest : public ::testing::Test {
 class TSelectView : public TTWSelectFilesView {
  public:
   std::function<bool()> Modal = [] { return false; };
-  std::string Size;
+  std::string Size, Count, Method;
+  bool Permanent = false;
   int SortColumn = -1;
   bool SortDescending = false;
-  std::vector<std::string> OwnProperties;
+  std::vector<std::string> OwnProperties, Problems;
+  std::string ListFile;  // what AskListFile answers; empty: the user gave none
+  TTWListFormat ListFormat = TTWListFormat::Csv;
 
   bool ShowModal() override { return Modal(); }
   void ShowSizeText(const std::string& Text) override { Size = Text; }
@@ -86,6 +113,17 @@ class TSelectView : public TTWSelectFilesView {
     SortDescending = Descending;
   }
   void ShowOwnProperties(const std::string& Path) override { OwnProperties.push_back(Path); }
+  void ShowCountText(const std::string& Text) override { Count = Text; }
+  void ShowMethodText(const std::string& Text, bool IsPermanent) override {
+    Method = Text;
+    Permanent = IsPermanent;
+  }
+  bool AskListFile(std::string& HostPath, TTWListFormat& Format) override {
+    HostPath = ListFile;
+    Format = ListFormat;
+    return !ListFile.empty();
+  }
+  void ShowProblem(const std::string& Text) override { Problems.push_back(Text); }
 };
 
 std::vector<std::string> Paths(const TTWFileRows& Rows) {
@@ -436,6 +474,390 @@ TEST_F(ReviewTest, NothingDeletedShowsAnEmptyListUnderTheSameText) {
   Deleted.ShowDeletedFiles(&L, false);
   EXPECT_EQ(View.Size, "0 MB");
   EXPECT_EQ(View.Outcome, "Following files have been successfully deleted.");
+}
+
+// --- Filter, group ticks, texts, the saved list, the containing folder
+
+// Sizes in KB: a 1024, b 2048, c 512, rtl 256; a and c arrive ticked.
+const std::string kTa = "C:\\Temp\\a.tmp", kCb = "C:\\Chrome\\Cache\\b", kCc = "C:\\chrome\\x.log",
+                  kRtl = "C:\\t\\rtl\xe2\x80\xaegnp.tmp";
+std::vector<TEntrySpec> Mixed() {
+  return {{kTa, 1048576, TW_KIND_FILE, 16, true},
+          {kCb, 2097152, TW_KIND_FILE, 14, false},
+          {kCc, 524288, TW_KIND_FILE, 14, true},
+          {kRtl, 262144, TW_KIND_FILE, 0, false}};
+}
+
+TEST_F(ReviewTest, FilterNarrowsTheRowsShownAndKeepsEveryTick) {
+  struct {
+    const char* Name;
+    std::string Text;
+    std::vector<std::string> Shown;  // by Name, ascending
+    std::string Count;
+  } const Cases[] = {
+      {"none", "", {kCb, kTa, kCc, kRtl}, "4 entries"},
+      {"either case", "chrome", {kCb, kCc}, "2 of 4 entries shown"},
+      {"across a separator", "CHROME\\CACHE", {kCb}, "1 of 4 entries shown"},
+      {"the raw name", "gnp.tmp", {kRtl}, "1 of 4 entries shown"},
+      {"the code the list shows", "\\u202E", {kRtl}, "1 of 4 entries shown"},
+      {"nothing", "zzz", {}, "0 of 4 entries shown"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TTWFileList& L = Fill(Mixed());
+    TSelectView View;
+    TTWSelectFiles Select(View);
+    View.Modal = [&] {
+      EXPECT_EQ(View.Count, "4 entries");
+      Select.edtFilterChange(C.Text);
+      EXPECT_EQ(Paths(Select.Rows()), C.Shown);
+      EXPECT_EQ(View.Count, C.Count);
+      EXPECT_EQ(Select.Rows().TotalCount(), 4);
+      // Enable all ticks the rows shown; the others keep their ticks, and the total counts
+      // every ticked entry.
+      Select.btnEnableAllClick();
+      int64_t Want = 0;
+      for (const TEntrySpec& E : Mixed()) {
+        const bool Shown = std::find(C.Shown.begin(), C.Shown.end(), E.Path) != C.Shown.end();
+        if (Shown || E.Checked) Want += E.Size;
+      }
+      EXPECT_EQ(Select.TickedTotal(), Want);
+      EXPECT_EQ(TickedSum(), Want);
+      Select.btnDisableAllClick();
+      Want = 0;
+      for (const TEntrySpec& E : Mixed()) {
+        const bool Shown = std::find(C.Shown.begin(), C.Shown.end(), E.Path) != C.Shown.end();
+        if (!Shown && E.Checked) Want += E.Size;
+      }
+      EXPECT_EQ(Select.TickedTotal(), Want);
+      EXPECT_EQ(TickedSum(), Want);
+      // Cleared, every row is back in the order of the sort.
+      Select.edtFilterChange("");
+      EXPECT_EQ(Paths(Select.Rows()), (std::vector<std::string>{kCb, kTa, kCc, kRtl}));
+      return true;
+    };
+    Select.SelectFiles(&L, 0);
+  }
+}
+
+TEST_F(ReviewTest, SortingUnderAFilterSortsEveryRow) {
+  TTWFileList& L = Fill(Mixed());
+  TSelectView View;
+  TTWSelectFiles Select(View);
+  View.Modal = [&] {
+    Select.edtFilterChange("c");  // every path holds "C:"
+    Select.edtFilterChange("chrome");
+    Select.lvSelectFilesColumnClick(4);  // size, descending
+    EXPECT_EQ(Paths(Select.Rows()), (std::vector<std::string>{kCb, kCc}));
+    Select.edtFilterChange("");
+    EXPECT_EQ(Paths(Select.Rows()), (std::vector<std::string>{kCb, kTa, kCc, kRtl}));
+    // A new filter on a list of other rows starts empty.
+    return false;
+  };
+  Select.SelectFiles(&L, 0);
+  View.Modal = [&] {
+    EXPECT_EQ(Select.Rows().Filter(), "");
+    EXPECT_EQ(Select.Rows().RowCount(), 4);
+    return false;
+  };
+  Select.SelectFiles(&L, 0);
+}
+
+TEST_F(ReviewTest, GroupTicksActOnTheRowsShownOfTheRowsGroup) {
+  struct {
+    const char* Name;
+    std::string Filter;
+    bool Tick;
+    int64_t Total;
+  } const Cases[] = {
+      // Chrome/Cache (group 14): b and c.
+      {"tick", "", true, 1048576 + 2097152 + 524288},
+      {"untick", "", false, 1048576},
+      {"tick under a filter", "cache", true, 1048576 + 2097152 + 524288},
+      {"untick under a filter", "x.log", false, 1048576},
+      {"untick, the other filtered away", "cache", false, 1048576 + 524288},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TTWFileList& L = Fill(Mixed());
+    TSelectView View;
+    TTWSelectFiles Select(View);
+    View.Modal = [&] {
+      Select.edtFilterChange(C.Filter);
+      int Row = -1;
+      for (int R = 0; R < Select.Rows().RowCount(); ++R)
+        if (Select.Rows().Entry(R).Group == 14) Row = R;
+      EXPECT_EQ(Select.GroupItemText(Row, C.Tick),
+                C.Tick ? "Tick group: Chrome/Cache" : "Untick group: Chrome/Cache");
+      if (C.Tick)
+        Select.piTickGroupClick(Row);
+      else
+        Select.piUntickGroupClick(Row);
+      EXPECT_EQ(Select.TickedTotal(), C.Total);
+      EXPECT_EQ(TickedSum(), C.Total);
+      // No row, no group.
+      Select.piTickGroupClick(-1);
+      Select.piUntickGroupClick(99);
+      EXPECT_EQ(Select.GroupItemText(-1, true), "");
+      EXPECT_EQ(TickedSum(), C.Total);
+      return false;
+    };
+    Select.SelectFiles(&L, 0);
+  }
+}
+
+TEST_F(ReviewTest, TheWindowsSayWhatTheRunDoesOrDid) {
+  struct {
+    uint8_t Method;
+    const char* Next;
+    const char* Done;
+    bool Permanent;
+  } const Cases[] = {
+      {0, "Next deletes the ticked entries permanently: they do not go to the recycle bin.",
+       "Deleted permanently, not moved to the recycle bin.", true},
+      {1, "Next moves the ticked entries to the recycle bin.", "Moved to the recycle bin.", false},
+      {2, "Next shreds the ticked files: overwrites them, then deletes them permanently.",
+       "Shredded: overwritten, then deleted permanently.", true},
+      // Any other value deletes as 0 does.
+      {7, "Next deletes the ticked entries permanently: they do not go to the recycle bin.",
+       "Deleted permanently, not moved to the recycle bin.", true},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Method);
+    TTWFileList& L = Fill(Mixed());
+    TSelectView View;
+    TTWSelectFiles Select(View);
+    Select.SelectFiles(&L, C.Method);
+    EXPECT_EQ(View.Method, C.Next);
+    EXPECT_EQ(View.Permanent, C.Permanent);
+    EXPECT_EQ(TTWDeletedFiles::MethodText(C.Method), C.Done);
+  }
+  EXPECT_EQ(ReviewCountText(1, 1), "1 entry");
+  EXPECT_EQ(ReviewCountText(0, 0), "0 entries");
+  EXPECT_EQ(ReviewCountText(1, 2), "1 of 2 entries shown");
+}
+
+TEST_F(ReviewTest, NamesAreShownWithWhatHidesOrReordersThemWrittenOut) {
+  struct {
+    std::string Name, Shown;
+  } const Cases[] = {
+      {"C:\\a.tmp", "C:\\a.tmp"},
+      {"C:\\\xc3\xa9", "C:\\\xc3\xa9"},
+      {"rtl\xe2\x80\xaegnp.tmp", "rtl\\u202egnp.tmp"},
+      {"a\xe2\x81\xa6"
+       "b\xef\xbb\xbf",
+       "a\\u2066b\\ufeff"},
+      {"a\nb\x7f",
+       "a\xe2\x90\x8a"
+       "b\xe2\x90\xa1"},
+      {"a\xff", "a\xef\xbf\xbd"},
+      {"a\xe2\x80", "a\xef\xbf\xbd"},  // a cut sequence is one mark
+      {"<b>&amp;", "<b>&amp;"},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(ReviewDisplayName(C.Name), C.Shown) << C.Shown;
+}
+
+TEST_F(ReviewTest, TheWidestSizeTextHoldsEveryRowsDigits) {
+  TTWFileList& L = Fill({{"C:\\a", 5000000000}, {"C:\\b", 1536}, {"C:\\c", 0}, {"C:\\d", -2048}});
+  TTWFileRows Rows(TTWRowsLayout::Select);
+  Rows.SetRows(&L, {0, 1, 2, 3});
+  // 5000000000 bytes are 4882812.5 KB.
+  EXPECT_EQ(Rows.WidestSizeText(), "-0000000.00");
+  Rows.SetRows(&L, {1, 2});
+  EXPECT_EQ(Rows.WidestSizeText(), "0.00");
+  FHelper.SetDecimalSeparator(",");
+  EXPECT_EQ(Rows.WidestSizeText(), "0,00");
+}
+
+TEST_F(ReviewTest, TheSavedListHoldsTheRowsShownAndNothingBreaksItsFields) {
+  const std::string Odd = "C:\\t\\a \"q\",\nb\xff\xe2\x80\xae.tmp";
+  TTWFileList& L = Fill({{kTa, 1048576, TW_KIND_FILE, 16, true},
+                         {Odd, 10, TW_KIND_DIRECTORY, 18, false},
+                         {"C:\\gone\\x", 0, TW_KIND_FILE, 0, false}});
+  TTWFileRows Rows(TTWRowsLayout::Select);
+  Rows.SetRows(&L, {0, 1, 2});
+  EXPECT_EQ(ReviewListText(Rows, TTWListFormat::Csv),
+            "path,host_path,kind,group,group_id,size,ticked\r\n"
+            "\"C:\\Temp\\a.tmp\",\"/pfx/Temp/a.tmp\",\"File\",\"Temporary directory\",16,1048576,"
+            "true\r\n"
+            "\"C:\\t\\a \"\"q\"\",\xe2\x90\x8a"
+            "b\xef\xbf\xbd\\u202e.tmp\",\"/pfx/t/a \"\"q\"\",\xe2\x90\x8a"
+            "b\xef\xbf\xbd\\u202e.tmp\",\"Directory\",\"Recycle Bin\",18,10,false\r\n"
+            "\"C:\\gone\\x\",\"\",\"File\",\"Search masks\",0,0,false\r\n");
+  EXPECT_EQ(
+      ReviewListText(Rows, TTWListFormat::Json),
+      "[\n"
+      "  {\"path\":\"C:\\\\Temp\\\\a.tmp\",\"host_path\":\"/pfx/Temp/a.tmp\",\"kind\":\"File\","
+      "\"group\":\"Temporary directory\",\"group_id\":16,\"size\":1048576,\"ticked\":true},\n"
+      "  {\"path\":\"C:\\\\t\\\\a \\\"q\\\",\xe2\x90\x8a"
+      "b\xef\xbf\xbd\\\\u202e.tmp\",\"host_path\":\"/pfx/t/a \\\"q\\\",\xe2\x90\x8a"
+      "b\xef\xbf\xbd\\\\u202e.tmp\",\"kind\":\"Directory\",\"group\":\"Recycle Bin\","
+      "\"group_id\":18,\"size\":10,\"ticked\":false},\n"
+      "  {\"path\":\"C:\\\\gone\\\\x\",\"host_path\":null,\"kind\":\"File\",\"group\":"
+      "\"Search masks\",\"group_id\":0,\"size\":0,\"ticked\":false}\n"
+      "]\n");
+  Rows.SetFilter("nothing");
+  EXPECT_EQ(ReviewListText(Rows, TTWListFormat::Json), "[\n]\n");
+  EXPECT_EQ(ReviewListText(Rows, TTWListFormat::Csv),
+            "path,host_path,kind,group,group_id,size,ticked\r\n");
+  EXPECT_EQ(ReviewListFormatOf("/x/list.JSON"), TTWListFormat::Json);
+  EXPECT_EQ(ReviewListFormatOf("/x/list.json.csv"), TTWListFormat::Csv);
+  EXPECT_EQ(ReviewListFormatOf("/x/list"), TTWListFormat::Csv);
+}
+
+TEST_F(ReviewTest, SaveListWritesTheFileTheUserChoseOrSaysItCouldNot) {
+  TTWFileList& L = Fill(Mixed());
+  TSelectView View;
+  TTWSelectFiles Select(View);
+  View.Modal = [&] {
+    Select.edtFilterChange("chrome");
+    // The user gave no file: nothing is written.
+    Select.piSaveListClick();
+    EXPECT_TRUE(FPlatform.Written.empty());
+    View.ListFile = "/home/u/list";
+    View.ListFormat = TTWListFormat::Json;
+    Select.piSaveListClick();
+    EXPECT_EQ(FPlatform.Written.size(), 1u);
+    EXPECT_EQ(FPlatform.Written["/home/u/list"],
+              ReviewListText(Select.Rows(), TTWListFormat::Json));
+    EXPECT_TRUE(View.Problems.empty());
+    FPlatform.Writable = false;
+    View.ListFile = "/ro/l\xe2\x80\xae.csv";
+    Select.piSaveListClick();
+    EXPECT_EQ(View.Problems,
+              std::vector<std::string>{"The list could not be saved to /ro/l\\u202e.csv."});
+    return false;
+  };
+  Select.SelectFiles(&L, 0);
+}
+
+TEST_F(ReviewTest, OpenContainingFolderAsksForTheLastPath) {
+  TTWFileList& L = Fill(Mixed());
+  TSelectView View;
+  TTWSelectFiles Select(View);
+  View.Modal = [&] {
+    Select.piOpenFolderClick();  // no row has reported a change yet
+    EXPECT_TRUE(FPlatform.Folders.empty());
+    Select.lvSelectFilesChange(3);
+    Select.piOpenFolderClick();
+    EXPECT_EQ(FPlatform.Folders, std::vector<std::string>{kRtl});
+    EXPECT_TRUE(View.Problems.empty());
+    FPlatform.Answers = false;
+    Select.piOpenFolderClick();
+    EXPECT_EQ(View.Problems, std::vector<std::string>{
+                                 "The folder of C:\\t\\rtl\\u202egnp.tmp could not be opened."});
+    return false;
+  };
+  Select.SelectFiles(&L, 0);
+}
+
+// --- Entries not deleted
+
+class TNotDeletedView : public TDeletedView {
+ public:
+  std::string Method, Count, NotDeleted;
+  bool Any = false;
+  int Calls = 0;
+  void ShowMethodText(const std::string& Text) override { Method = Text; }
+  void ShowCountText(const std::string& Text) override { Count = Text; }
+  void ShowNotDeleted(const std::string& Text, bool IsAny) override {
+    NotDeleted = Text;
+    Any = IsAny;
+    ++Calls;
+  }
+};
+
+TEST_F(ReviewTest, TickedEntriesNotDeletedAreListedWithWhyAndNeverAsSuccess) {
+  struct TFail {
+    std::string Path;
+    bool Deleted;
+    TTWFailure Failure;
+  };
+  struct {
+    const char* Name;
+    std::vector<TFail> Ticked;
+    std::vector<std::string> Listed, NotDeleted, Reasons;
+    std::string Line;
+  } const Cases[] = {
+      {"all deleted",
+       {{"C:\\a", true, TTWFailure::None}, {"C:\\b", true, TTWFailure::None}},
+       {"C:\\a", "C:\\b"},
+       {},
+       {},
+       ""},
+      {"some failed, one left by a cancel",
+       {{"C:\\a", true, TTWFailure::None},
+        {"C:\\z", false, TTWFailure::InUse},
+        {"C:\\b", false, TTWFailure::AccessDenied},
+        {"C:\\c", false, TTWFailure::None}},
+       {"C:\\a"},
+       {"C:\\b", "C:\\z"},
+       {"access denied", "in use by another program"},
+       "2 ticked entries could not be deleted."},
+      {"all failed",
+       {{"C:\\m", false, TTWFailure::LinkOrMount}},
+       {},
+       {"C:\\m"},
+       {"a link or mount point"},
+       "1 ticked entry could not be deleted."},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::vector<TEntrySpec> Specs = {{"C:\\unticked", 5, TW_KIND_FILE, 0, false, false}};
+    for (const TFail& F : C.Ticked)
+      Specs.push_back({F.Path, 1024, TW_KIND_FILE, 0, true, F.Deleted});
+    TTWFileList& L = Fill(Specs);
+    for (size_t I = 0; I < C.Ticked.size(); ++I)
+      L.Items(static_cast<int>(I + 1)).Failure = C.Ticked[I].Failure;
+    TNotDeletedView View;
+    TTWDeletedFiles Deleted(View);
+    std::vector<std::string> Listed, NotDeleted, Reasons;
+    View.Modal = [&] {
+      Listed = Paths(Deleted.Rows());
+      NotDeleted = Paths(Deleted.NotDeletedRows());
+      for (int R = 0; R < Deleted.NotDeletedRows().RowCount(); ++R)
+        Reasons.push_back(Deleted.NotDeletedRows().ColumnText(R, 4));
+    };
+    Deleted.ShowDeletedFiles(&L, false, 1);
+    EXPECT_EQ(Listed, C.Listed);
+    EXPECT_EQ(NotDeleted, C.NotDeleted);
+    EXPECT_EQ(Reasons, C.Reasons);
+    EXPECT_EQ(View.NotDeleted, C.Line);
+    EXPECT_EQ(View.Any, !C.NotDeleted.empty());
+    EXPECT_EQ(View.Method, "Moved to the recycle bin.");
+    EXPECT_EQ(View.Count, ReviewCountText(static_cast<int>(C.Listed.size()),
+                                          static_cast<int>(C.Listed.size())));
+    // The Part's outcome text stays as it was.
+    EXPECT_EQ(View.Outcome, "Following files have been successfully deleted.");
+    EXPECT_EQ(Deleted.NotDeletedRows().RowCount(), 0);
+  }
+}
+
+TEST_F(ReviewTest, EntriesNotDeletedSortByTheirColumns) {
+  TTWFileList& L = Fill({{"C:\\b", 2048, TW_KIND_FILE, 0, true, false},
+                         {"C:\\a", 1024, TW_KIND_FILE, 0, true, false},
+                         {"C:\\c", 4096, TW_KIND_FILE, 0, true, false}});
+  L.Items(0).Failure = TTWFailure::InUse;
+  L.Items(1).Failure = TTWFailure::Gone;
+  L.Items(2).Failure = TTWFailure::AccessDenied;
+  TNotDeletedView View;
+  TTWDeletedFiles Deleted(View);
+  std::vector<std::vector<std::string>> Seen;
+  View.Modal = [&] {
+    Seen.push_back(Paths(Deleted.NotDeletedRows()));
+    Deleted.lvNotDeletedColumnClick(3);  // size, descending
+    Seen.push_back(Paths(Deleted.NotDeletedRows()));
+    Deleted.lvNotDeletedColumnClick(4);  // reason, ascending
+    Seen.push_back(Paths(Deleted.NotDeletedRows()));
+    Deleted.lvNotDeletedColumnClick(9);  // no such column
+    Seen.push_back(Paths(Deleted.NotDeletedRows()));
+  };
+  Deleted.ShowDeletedFiles(&L, true, 0);
+  const std::vector<std::vector<std::string>> Want = {{"C:\\a", "C:\\b", "C:\\c"},
+                                                      {"C:\\c", "C:\\b", "C:\\a"},
+                                                      {"C:\\c", "C:\\b", "C:\\a"},
+                                                      {"C:\\c", "C:\\b", "C:\\a"}};
+  EXPECT_EQ(Seen, Want);
 }
 
 }  // namespace

@@ -1,15 +1,8 @@
 #include "dialogs/qt/tw_file_model.h"
 
 QString TWDisplayText(const std::string& Bytes) {
-  QString Text = QString::fromUtf8(Bytes.data(), static_cast<qsizetype>(Bytes.size()));
-  for (QChar& C : Text) {
-    const char16_t U = C.unicode();
-    if (U < 0x20)
-      C = QChar(static_cast<char16_t>(0x2400 + U));
-    else if (U == 0x7F)
-      C = QChar(static_cast<char16_t>(0x2421));
-  }
-  return Text;
+  const std::string Shown = ReviewDisplayName(Bytes);
+  return QString::fromUtf8(Shown.data(), static_cast<qsizetype>(Shown.size()));
 }
 
 TTWFileListModel::TTWFileListModel(TTWFileRows& Rows, QObject* Parent)

@@ -50,6 +50,7 @@ class TTWFileListModel : public QAbstractTableModel, private TTWFileRowsListener
   QStringList FHeaders;
 };
 
-// A name as it is shown: bytes that are not UTF-8 become replacement characters and
-// control characters their visible symbols; nothing in it is interpreted.
+// A name as it is shown (ReviewDisplayName): the characters that reorder or hide text as
+// their codes, control characters as their visible symbols, bytes that are not UTF-8 as
+// replacement characters; nothing in it is interpreted.
 QString TWDisplayText(const std::string& Bytes);

@@ -1,5 +1,6 @@
 // "Deleted files" in Qt: the last step of a cleaning run, over TTWDeletedFiles, which
-// decides what is listed, the total, the outcome text and the sort.
+// decides what is listed, the total, the outcome text, the sort, how the run deleted, and
+// which ticked entries were not deleted and why.
 #pragma once
 
 #include <QDialog>
@@ -10,7 +11,7 @@
 
 class QLabel;
 class QPushButton;
-class QTreeView;
+class QTableView;
 class TTWFileList;
 class TTWFileListModel;
 
@@ -24,6 +25,9 @@ class TFrmDeleted : public QDialog, private TTWDeletedFilesView {
   void ShowDeletedFiles(TTWFileList* List, bool Canceled) {
     FDeleted.ShowDeletedFiles(List, Canceled);
   }
+  void ShowDeletedFiles(TTWFileList* List, bool Canceled, uint8_t DeleteMethod) {
+    FDeleted.ShowDeletedFiles(List, Canceled, DeleteMethod);
+  }
   void TranslateForm(bool Retranslate);
   const TTWFormTranslator& Translator() const { return FTranslator; }
 
@@ -36,8 +40,9 @@ class TFrmDeleted : public QDialog, private TTWDeletedFilesView {
   int SortColumn() const { return FDeleted.SortColumn(); }
   bool SortDescending() const { return FDeleted.SortDescending(); }
   int64_t DeletedTotal() const { return FDeleted.DeletedTotal(); }
-  // The rows as the list shows them.
+  // The rows as the lists show them.
   const TTWFileRows* Model() const { return &FDeleted.Rows(); }
+  const TTWFileRows* NotDeletedModel() const { return &FDeleted.NotDeletedRows(); }
 
   void bbtnCloseClick() { close(); }
 
@@ -50,17 +55,28 @@ class TFrmDeleted : public QDialog, private TTWDeletedFilesView {
   void ShowOutcome(const std::string& Text, bool Canceled) override;
   void ShowSizeText(const std::string& Text) override;
   void ShowSortColumn(int Column, bool Descending) override;
+  void ShowMethodText(const std::string& Text) override;
+  void ShowCountText(const std::string& Text) override;
+  void ShowNotDeleted(const std::string& Text, bool Any) override;
+  void ShowNotDeletedSortColumn(int Column, bool Descending) override;
 
   void FormCreate();
   void PlaceControls();
+  void FitColumns();
 
   QLabel* lblDeletedFiles;
-  QTreeView* lvDeletedFiles;
+  QTableView* lvDeletedFiles;
+  QLabel* lblNotDeleted;
+  QTableView* lvNotDeleted;
   QLabel* lblDeletedFilesSize;
   QLabel* lblSize;
+  QLabel* lblCount;
+  QLabel* lblMethod;
   QPushButton* bbtnClose;
   TTWDeletedFiles FDeleted{*this};
   TTWFileListModel* FModel;
+  TTWFileListModel* FNotDeletedModel;
   TTWFormTranslator FTranslator;
+  bool FAnyNotDeleted = false;
 };
 extern TFrmDeleted* FrmDeleted;  // defined in tw_frm_deleted.cpp

@@ -1,5 +1,6 @@
 // "Found files" in Qt: the review step of a cleaning run, over TTWSelectFiles, which
-// decides the ticks, their total, the sort and what Space and the buttons do.
+// decides the ticks, their total, the sort, the filter and what Space, the buttons and
+// the list's menu do.
 #pragma once
 
 #include <QDialog>
@@ -10,10 +11,11 @@
 #include "dialogs/tw_select_files.h"
 
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QAction;
 class QPushButton;
-class QTreeView;
+class QTableView;
 class TTWFileList;
 class TTWFileListModel;
 
@@ -25,6 +27,9 @@ class TFrmSelect : public QDialog, private TTWSelectFilesView {
   // Fills the rows from List, shows the dialog modally (exec), removes the rows again;
   // true exactly when closed with btnNext.
   bool SelectFiles(TTWFileList* List) { return FSelect.SelectFiles(List); }
+  bool SelectFiles(TTWFileList* List, uint8_t DeleteMethod) {
+    return FSelect.SelectFiles(List, DeleteMethod);
+  }
   void TranslateForm(bool Retranslate);
   const TTWFormTranslator& Translator() const { return FTranslator; }
 
@@ -52,19 +57,35 @@ class TFrmSelect : public QDialog, private TTWSelectFilesView {
   void ShowSizeText(const std::string& Text) override;
   void ShowSortColumn(int Column, bool Descending) override;
   void ShowOwnProperties(const std::string& Path) override;
+  void ShowCountText(const std::string& Text) override;
+  void ShowMethodText(const std::string& Text, bool Permanent) override;
+  bool AskListFile(std::string& HostPath, TTWListFormat& Format) override;
+  void ShowProblem(const std::string& Text) override;
 
   void FormCreate();
   void PlaceControls();
+  void FitColumns();
+  void NameForReaders();
+  int CurrentRow() const;
+  void PopupFiles(const QPoint& Pos);
 
   QLabel* lblTickedFiles;
-  QTreeView* lvSelectFiles;
+  QLabel* lblFilter;
+  QLineEdit* edtFilter;
+  QLabel* lblCount;
+  QTableView* lvSelectFiles;
   QLabel* lblTickedFilesSize;
   QLabel* lblSize;
+  QLabel* lblMethod;
   QPushButton* btnEnableAll;
   QPushButton* btnDisableAll;
   QPushButton* btnNext;
   QMenu* pmFiles;
   QAction* piProperties;
+  QAction* piOpenFolder;
+  QAction* piTickGroup;
+  QAction* piUntickGroup;
+  QAction* piSaveList;
   TTWSelectFiles FSelect{*this};
   TTWFileListModel* FModel;
   TTWFormTranslator FTranslator;

@@ -18,6 +18,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTreeView>
 #include <QtTest>
 #include <cstdlib>
@@ -89,7 +90,8 @@ void SnapObject(QObject* O, const QString& Path, TSnapshot& Out) {
   if (auto* L = qobject_cast<QListWidget*>(O))
     for (int I = 0; I < L->count(); ++I)
       Out[Path + ".item" + QString::number(I)] = L->item(I)->text();
-  if (auto* V = qobject_cast<QTreeView*>(O))
+  auto* V = qobject_cast<QAbstractItemView*>(O);
+  if (V && (qobject_cast<QTreeView*>(O) || qobject_cast<QTableView*>(O)))
     for (int C = 0; C < V->model()->columnCount(); ++C)
       Out[Path + ".header" + QString::number(C)] =
           V->model()->headerData(C, Qt::Horizontal).toString();
@@ -116,7 +118,10 @@ bool Shows(QLabel* Label, QString Text) {
 }
 
 QString Header(QDialog* Window, const char* View, int Column) {
-  return Child<QTreeView>(Window, View)->model()->headerData(Column, Qt::Horizontal).toString();
+  return Child<QAbstractItemView>(Window, View)
+      ->model()
+      ->headerData(Column, Qt::Horizontal)
+      .toString();
 }
 
 QAction* LanguageItem(const char* Name) {
@@ -296,10 +301,34 @@ class LocalisationTest : public QObject {
           Plain.remove(QLatin1Char('&'));
           Need = G->fontMetrics().horizontalAdvance(Plain) + 12;
         } else if (auto* L = qobject_cast<QLabel*>(C)) {
-          if (L->wordWrap() || L->text().contains(QLatin1Char('\n')) || !L->pixmap().isNull())
+          if (L->text().isEmpty() || !L->pixmap().isNull()) continue;
+          // Against the window, not only the label's own width, which grows with its
+          // text: a label that runs past the window's edge loses its end all the same.
+          const QRect Inside = W->rect();
+          if (L->isVisibleTo(W) && !Inside.contains(L->geometry()))
+            Cut << QStringLiteral("%1/%2 \"%3\" lies at %4,%5 %6x%7, past the window's %8x%9")
+                       .arg(W->objectName(), L->objectName(), L->text())
+                       .arg(L->x())
+                       .arg(L->y())
+                       .arg(L->width())
+                       .arg(L->height())
+                       .arg(Inside.width())
+                       .arg(Inside.height());
+          if (L->wordWrap()) {
+            // A wrapped label needs the height of all its lines.
+            if (L->heightForWidth(L->width()) > L->height())
+              Cut << QStringLiteral("%1/%2 \"%3\" needs %4 px of height, has %5")
+                         .arg(W->objectName(), L->objectName(), L->text())
+                         .arg(L->heightForWidth(L->width()))
+                         .arg(L->height());
             continue;
+          }
+          if (L->text().contains(QLatin1Char('\n'))) continue;
           Text = L->text();
-          Need = L->fontMetrics().horizontalAdvance(Text);
+          // A label for a field shows its mnemonic underlined, not as "&".
+          QString Shown = Text;
+          if (L->buddy()) Shown.remove(QLatin1Char('&'));
+          Need = L->fontMetrics().horizontalAdvance(Shown);
         }
         if (Text.isEmpty() || Need <= Room) continue;
         Cut << QStringLiteral("%1/%2 \"%3\" needs %4 px, has %5 (%6 pt)")
@@ -307,6 +336,44 @@ class LocalisationTest : public QObject {
                    .arg(Need)
                    .arg(Room)
                    .arg(C->font().pointSizeF());
+      }
+    }
+    // The review lists: no caption of their headers elided, and the kind, group and
+    // reason names (every one, not only those of a run) whole in their columns, in the
+    // design font as every control of the two windows.
+    for (auto [W, Views] :
+         {std::pair<QWidget*, QStringList>{FrmSelect, {"lvSelectFiles"}},
+          std::pair<QWidget*, QStringList>{FrmDeleted, {"lvDeletedFiles", "lvNotDeleted"}}}) {
+      // The window's own controls (each carries its name) and the headers of its lists.
+      for (QWidget* C : W->findChildren<QWidget*>())
+        if (C->window() == W && (!C->objectName().isEmpty() || qobject_cast<QHeaderView*>(C)) &&
+            C->font().pointSizeF() != W->font().pointSizeF())
+          Cut << QStringLiteral("%1/%2 (%3) has %4 pt beside the window's %5 pt")
+                     .arg(W->objectName(), C->objectName(),
+                          QString::fromLatin1(C->metaObject()->className()))
+                     .arg(C->font().pointSizeF())
+                     .arg(W->font().pointSizeF());
+      for (const QString& Name : Views) {
+        auto* V = Child<QTableView>(W, qPrintable(Name));
+        QHeaderView* H = V->horizontalHeader();
+        for (int Col = 0; Col < V->model()->columnCount(); ++Col)
+          if (H->sectionSize(Col) < H->sectionSizeHint(Col))
+            Cut << QStringLiteral("%1/%2 header \"%3\" needs %4 px, has %5")
+                       .arg(W->objectName(), Name,
+                            V->model()->headerData(Col, Qt::Horizontal).toString())
+                       .arg(H->sectionSizeHint(Col))
+                       .arg(H->sectionSize(Col));
+        const int First = Name == "lvSelectFiles" ? 1 : 0;
+        QStringList Kinds, Groups;
+        for (int K = 0; K < 2; ++K) Kinds << QString::fromStdString(Helper->GetKindName(K));
+        for (int G = 0; G < 21; ++G) Groups << QString::fromStdString(Helper->GetGroupName(G));
+        for (auto [Col, Texts] : {std::pair{First, Kinds}, std::pair{First + 2, Groups}})
+          for (const QString& T : Texts)
+            if (V->fontMetrics().horizontalAdvance(T) + 4 > H->sectionSize(Col))
+              Cut << QStringLiteral("%1/%2 cell \"%3\" needs %4 px, has %5")
+                         .arg(W->objectName(), Name, T)
+                         .arg(V->fontMetrics().horizontalAdvance(T) + 4)
+                         .arg(H->sectionSize(Col));
       }
     }
     QVERIFY2(Cut.isEmpty(), qPrintable(Cut.join(QLatin1Char('\n'))));

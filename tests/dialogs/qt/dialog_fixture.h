@@ -27,12 +27,16 @@ class TDialogPlatform : public TTWNullPlatform {
     Data = It->second;
     return true;
   }
+  bool ShowInFolder(const std::string& Path) override {
+    Folders.push_back(Path);
+    return Answers;
+  }
   bool GetLastWriteTime(const std::string& Path, int64_t& Seconds) override {
     if (!Objects.count(Path)) return false;
     Seconds = 1000000000;
     return true;
   }
-  std::vector<std::string> Shown;
+  std::vector<std::string> Shown, Folders;
   bool Answers = true;  // whether a file manager takes the request
   std::map<std::string, TTWFindData> Objects;
 };

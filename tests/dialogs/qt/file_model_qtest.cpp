@@ -83,6 +83,9 @@ class FileModelTest : public QObject {
     QTest::newRow("truncated sequence") << QByteArray("a\xc3") << QStringLiteral("a\ufffd");
     QTest::newRow("controls") << QByteArray("a\nb\x7f") << QStringLiteral("a\u240ab\u2421");
     QTest::newRow("markup stays text") << QByteArray("<b>&amp;") << QStringLiteral("<b>&amp;");
+    QTest::newRow("bidirectional control")
+        << QByteArray("rtl\xe2\x80\xaegnp.tmp") << QStringLiteral("rtl\\u202egnp.tmp");
+    QTest::newRow("zero width") << QByteArray("a\xe2\x80\x8b") << QStringLiteral("a\\u200b");
   }
   void displayText() {
     QFETCH(QByteArray, bytes);

@@ -1,9 +1,13 @@
 // The Deleted files dialog: which entries are listed, the total, the outcome text and
-// its colour, sorting, closing and the layout.
+// its colour, how the run deleted, the ticked entries not deleted and why, sorting,
+// closing and the layout.
+#include <QAccessible>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTreeView>
+#include <QTableView>
+
+#include "app/qt/tw_gui_skin.h"
 
 #include "dialog_fixture.h"
 #include "dialogs/qt/tw_file_model.h"
@@ -43,17 +47,27 @@ class FrmDeletedTest : public QObject {
     QCOMPARE(D.windowTitle(), QStringLiteral("Deleted files"));
     QCOMPARE(D.size(), QSize(604, 435));
     QCOMPARE(D.minimumSize(), QSize(600, 300));
-    auto* View = D.findChild<QTreeView*>("lvDeletedFiles");
+    auto* View = D.findChild<QTableView*>("lvDeletedFiles");
     QVERIFY(View);
-    QCOMPARE(View->geometry(), QRect(8, 25, 580, 360));
+    QCOMPARE(View->pos(), QPoint(8, 25));
+    QCOMPARE(View->width(), 580);
+    QVERIFY(View->geometry().bottom() < D.findChild<QLabel*>("lblMethod")->y());
     QCOMPARE(View->selectionMode(), QAbstractItemView::SingleSelection);
     QCOMPARE(View->model()->columnCount(), 4);
     const QStringList Captions = {"Type", "Name", "Group", "Size (KB)"};
     const int Widths[] = {80, 315, 100, 55};
     for (int C = 0; C < 4; ++C) {
       QCOMPARE(View->model()->headerData(C, Qt::Horizontal).toString(), Captions[C]);
-      QCOMPARE(View->header()->sectionSize(C), Widths[C]);
+      QHeaderView* H = View->horizontalHeader();
+      QVERIFY(H->sectionSize(C) >= H->sectionSizeHint(C));
+      if (C != 1) QVERIFY(H->sectionSize(C) >= Widths[C]);
     }
+    // Without entries left undeleted, neither their line nor their list is there.
+    QVERIFY(D.findChild<QLabel*>("lblNotDeleted")->isHidden());
+    QVERIFY(D.findChild<QTableView*>("lvNotDeleted")->isHidden());
+    const qreal Points = DesignFont().pointSizeF();
+    for (QWidget* W : D.findChildren<QWidget*>())
+      if (W->window() == &D) QCOMPARE(W->font().pointSizeF(), Points);
     auto* Close = D.findChild<QPushButton*>("bbtnClose");
     QVERIFY(Close);
     QCOMPARE(Close->text(), QStringLiteral("&Close"));
@@ -92,7 +106,7 @@ class FrmDeletedTest : public QObject {
         QCOMPARE(Back, QColor(255, 0, 0));
       else
         QCOMPARE(Back, D.palette().color(QPalette::Window));
-      auto* View = D.findChild<QTreeView*>("lvDeletedFiles");
+      auto* View = D.findChild<QTableView*>("lvDeletedFiles");
       QCOMPARE(View->model()->index(2, 0).data().toString(), QStringLiteral("Directory"));
       QCOMPARE(View->model()->index(2, 2).data().toString(), QStringLiteral("Recycle Bin"));
       QCOMPARE(View->model()->index(1, 3).data().toString(), QStringLiteral("1024"));
@@ -141,7 +155,7 @@ class FrmDeletedTest : public QObject {
     TTestList L(AfterARun());
     TFrmDeleted D;
     WhileModal(&D, [&] {
-      QHeaderView* H = D.findChild<QTreeView*>("lvDeletedFiles")->header();
+      QHeaderView* H = D.findChild<QTableView*>("lvDeletedFiles")->horizontalHeader();
       for (int C : clicks)
         QTest::mouseClick(H->viewport(), Qt::LeftButton, {},
                           QPoint(H->sectionViewportPosition(C) + 5, H->height() / 2));
@@ -175,6 +189,59 @@ class FrmDeletedTest : public QObject {
     QVERIFY(Closed);
   }
 
+  // A run in which ticked entries stayed says so beside the Part's texts, in red, and lists
+  // them with why; entries a cancel left untried are not among them.
+  void entriesNotDeleted() {
+    std::vector<TEntrySpec> Specs = AfterARun();
+    Specs.push_back({"C:\\busy.tmp", 2048, TW_KIND_FILE, 0, true, false});
+    Specs.push_back({"C:\\untried.tmp", 2048, TW_KIND_FILE, 0, true, false});
+    TTestList L(Specs);
+    L->Items(0).Failure = TTWFailure::NotEmpty;  // C:\t, which still held a file
+    L->Items(static_cast<int>(Specs.size()) - 2).Failure = TTWFailure::InUse;
+    TFrmDeleted D;
+    WhileModal(&D, [&] {
+      auto* Line = D.findChild<QLabel*>("lblNotDeleted");
+      auto* List = D.findChild<QTableView*>("lvNotDeleted");
+      auto* Deleted = D.findChild<QTableView*>("lvDeletedFiles");
+      QVERIFY(Line->isVisible() && List->isVisible());
+      QCOMPARE(Line->text(), QStringLiteral("2 ticked entries could not be deleted."));
+      QCOMPARE(Line->palette().color(QPalette::Window), QColor(255, 0, 0));
+      QCOMPARE(Line->textFormat(), Qt::PlainText);
+      // The Part's list and texts stay.
+      QCOMPARE(D.findChild<QLabel*>("lblDeletedFiles")->text(),
+               QStringLiteral("Following files have been successfully deleted."));
+      QCOMPARE(Deleted->model()->rowCount(), 3);
+      QVERIFY(Deleted->geometry().bottom() < Line->y());
+      QVERIFY(Line->geometry().bottom() < List->y());
+      QCOMPARE(List->model()->columnCount(), 5);
+      QCOMPARE(List->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Reason"));
+      QCOMPARE(List->model()->rowCount(), 2);
+      QCOMPARE(List->model()->index(0, 1).data().toString(), QStringLiteral("C:\\busy.tmp"));
+      QCOMPARE(List->model()->index(0, 4).data().toString(),
+               QStringLiteral("in use by another program"));
+      QCOMPARE(List->model()->index(1, 1).data().toString(), QStringLiteral("C:\\t"));
+      QCOMPARE(List->model()->index(1, 4).data().toString(), QStringLiteral("folder not empty"));
+      // The list is named by its line for a screen reader.
+      QCOMPARE(QAccessible::queryAccessibleInterface(List)->text(QAccessible::Name), Line->text());
+      QCOMPARE(QAccessible::queryAccessibleInterface(Deleted)->text(QAccessible::Name),
+               QStringLiteral("Following files have been successfully deleted."));
+      QCOMPARE(D.findChild<QLabel*>("lblMethod")->text(),
+               QStringLiteral("Moved to the recycle bin."));
+      QCOMPARE(D.findChild<QLabel*>("lblCount")->text(), QStringLiteral("3 entries"));
+    });
+    D.ShowDeletedFiles(L.Get(), false, 1);
+    // The next run, without failures, has neither.
+    TTestList Clean({{"C:\\a", 1, TW_KIND_FILE, 0, true, true}});
+    WhileModal(&D, [&] {
+      QVERIFY(D.findChild<QLabel*>("lblNotDeleted")->isHidden());
+      QVERIFY(D.findChild<QTableView*>("lvNotDeleted")->isHidden());
+      QCOMPARE(D.findChild<QLabel*>("lblMethod")->text(),
+               QStringLiteral("Deleted permanently, not moved to the recycle bin."));
+      QCOMPARE(D.findChild<QLabel*>("lblCount")->text(), QStringLiteral("1 entry"));
+    });
+    D.ShowDeletedFiles(Clean.Get(), false, 0);
+  }
+
   void resizing() {
     TTestList L(AfterARun());
     TFrmDeleted D;
@@ -183,7 +250,10 @@ class FrmDeletedTest : public QObject {
       QTRY_COMPARE(D.size(), QSize(600, 300));
       D.resize(900, 700);
       QTRY_COMPARE(D.size(), QSize(900, 700));
-      QCOMPARE(D.findChild<QTreeView*>("lvDeletedFiles")->geometry(), QRect(8, 25, 876, 625));
+      const QRect List = D.findChild<QTableView*>("lvDeletedFiles")->geometry();
+      QCOMPARE(List.topLeft(), QPoint(8, 25));
+      QCOMPARE(List.width(), 876);
+      QVERIFY(List.height() > 550);
       QCOMPARE(D.findChild<QPushButton*>("bbtnClose")->pos(), QPoint(798, 659));
       QCOMPARE(D.findChild<QLabel*>("lblDeletedFilesSize")->pos(), QPoint(8, 655));
     });

@@ -1,13 +1,24 @@
-// The Found files dialog: sorting, ticks and their total, Space, the buttons, the close
-// results, Properties, the layout, and a list of 100,000 entries.
+// The Found files dialog: sorting, ticks and their total, Space, Return, the buttons, the
+// close results, the filter, group ticks, Properties, the containing folder, the saved
+// list, the texts, the layout, and a list of 100,000 entries.
 #include <QAccessible>
 #include <QAction>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
-#include <QTreeView>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include "app/qt/tw_gui_skin.h"
+
+#include <QApplication>
 
 #include "dialog_fixture.h"
 #include "dialogs/qt/tw_file_model.h"
@@ -49,8 +60,8 @@ int64_t TickedSum(TTWFileList* L) {
   return S;
 }
 
-void ClickHeader(QTreeView* View, int Column) {
-  QHeaderView* H = View->header();
+void ClickHeader(QTableView* View, int Column) {
+  QHeaderView* H = View->horizontalHeader();
   QTest::mouseClick(
       H->viewport(), Qt::LeftButton, {},
       QPoint(H->sectionViewportPosition(Column) + H->sectionSize(Column) / 2, H->height() / 2));
@@ -71,6 +82,7 @@ class FrmSelectTest : public QObject {
   void cleanupTestCase() { Env.reset(); }
   void init() {
     Env->Platform.Shown.clear();
+    Env->Platform.Folders.clear();
     Env->Platform.Answers = true;
     Env->Platform.Objects.clear();
   }
@@ -80,15 +92,31 @@ class FrmSelectTest : public QObject {
     QCOMPARE(D.windowTitle(), QStringLiteral("Found files"));
     QCOMPARE(D.size(), QSize(637, 435));
     QCOMPARE(D.minimumSize(), QSize(600, 300));
-    auto* View = D.findChild<QTreeView*>("lvSelectFiles");
+    auto* View = D.findChild<QTableView*>("lvSelectFiles");
     QVERIFY(View);
-    QCOMPARE(View->geometry(), QRect(8, 25, 613, 360));
+    // The list keeps the design's left edge and width and takes the height the lines
+    // above and below it leave.
+    QCOMPARE(View->x(), 8);
+    QCOMPARE(View->width(), 613);
+    auto* Filter = D.findChild<QLineEdit*>("edtFilter");
+    auto* Method = D.findChild<QLabel*>("lblMethod");
+    QVERIFY(Filter && Method);
+    QVERIFY(View->y() > Filter->geometry().bottom());
+    QVERIFY(View->geometry().bottom() < Method->y());
+    QVERIFY(View->height() > 250);
     const QStringList Captions = {"Delete", "Type", "Name", "Group", "Size (KB)"};
     const int Widths[] = {60, 60, 305, 100, 55};
+    QHeaderView* H = View->horizontalHeader();
+    int Total = 0;
     for (int C = 0; C < 5; ++C) {
       QCOMPARE(View->model()->headerData(C, Qt::Horizontal).toString(), Captions[C]);
-      QCOMPARE(View->header()->sectionSize(C), Widths[C]);
+      // No caption is cut: a column is as wide as the design's or as its caption needs.
+      QVERIFY2(H->sectionSize(C) >= H->sectionSizeHint(C), qPrintable(Captions[C]));
+      if (C != 2) QVERIFY(H->sectionSize(C) >= Widths[C]);
+      Total += H->sectionSize(C);
     }
+    // The path column gives up what the others took: the row still fits the list.
+    QVERIFY(Total <= 60 + 60 + 305 + 100 + 55 || H->sectionSize(2) == 150);
     QCOMPARE(View->selectionMode(), QAbstractItemView::ExtendedSelection);
     QCOMPARE(View->selectionBehavior(), QAbstractItemView::SelectRows);
     QCOMPARE(View->editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -108,6 +136,7 @@ class FrmSelectTest : public QObject {
     auto* Ticked = D.findChild<QLabel*>("lblTickedFiles");
     QVERIFY(Ticked);
     QCOMPARE(Ticked->pos(), QPoint(8, 8));
+    QVERIFY(Ticked->wordWrap());
     auto* SizeCaption = D.findChild<QLabel*>("lblTickedFilesSize");
     auto* Size = D.findChild<QLabel*>("lblSize");
     QVERIFY(SizeCaption && Size);
@@ -115,19 +144,87 @@ class FrmSelectTest : public QObject {
     QCOMPARE(SizeCaption->pos(), QPoint(8, 390));
     QCOMPARE(Size->x(), SizeCaption->x() + SizeCaption->width() + 8);
     for (QLabel* L : D.findChildren<QLabel*>()) QCOMPARE(L->textFormat(), Qt::PlainText);
-    auto* Item = D.findChild<QAction*>("piProperties");
-    QVERIFY(Item);
-    QCOMPARE(Item->text(), QStringLiteral("Properties"));
+    const struct {
+      const char* Name;
+      const char* Text;
+    } Items[] = {{"piProperties", "Properties"},
+                 {"piOpenFolder", "Open containing folder"},
+                 {"piTickGroup", "Tick group"},
+                 {"piUntickGroup", "Untick group"},
+                 {"piSaveList", "Save list as…"}};
+    for (const auto& I : Items) {
+      auto* Item = D.findChild<QAction*>(I.Name);
+      QVERIFY2(Item, I.Name);
+      QCOMPARE(Item->text(), QString::fromUtf8(I.Text));
+    }
+    QCOMPARE(D.findChild<QAction*>("piTickGroup")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+    QCOMPARE(D.findChild<QAction*>("piUntickGroup")->shortcut(),
+             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
     QVERIFY(D.findChild<QMenu*>("pmFiles"));
 
-    // Tab order: list, Enable all, Disable all, Next.
+    // The design font, as Options and About have it, and no caption made smaller.
+    const qreal Points = DesignFont().pointSizeF();
+    for (QWidget* W : D.findChildren<QWidget*>())
+      if (W->window() == &D) QCOMPARE(W->font().pointSizeF(), Points);
+
+    // Every control a user meets has a name for a screen reader.
+    for (const char* Name : {"edtFilter", "lvSelectFiles", "btnEnableAll", "btnDisableAll",
+                             "btnNext", "lblCount", "lblMethod", "lblTickedFiles"}) {
+      auto* W = D.findChild<QWidget*>(Name);
+      QVERIFY2(W, Name);
+      QAccessibleInterface* Iface = QAccessible::queryAccessibleInterface(W);
+      QVERIFY2(Iface, Name);
+      if (qobject_cast<QLabel*>(W) && qobject_cast<QLabel*>(W)->text().isEmpty()) continue;
+      QVERIFY2(!Iface->text(QAccessible::Name).isEmpty(), Name);
+    }
+    QCOMPARE(QAccessible::queryAccessibleInterface(Filter)->text(QAccessible::Name),
+             QStringLiteral("Filter:"));
+    // The list is named by the heading over it.
+    QCOMPARE(QAccessible::queryAccessibleInterface(View)->text(QAccessible::Name), Ticked->text());
+
+    // Tab order: filter, list, Enable all, Disable all, Next.
     QStringList Order;
-    QWidget* W = View;
+    QWidget* W = Filter;
     do {
       if ((W->focusPolicy() & Qt::TabFocus) && W->window() == &D) Order << W->objectName();
       W = W->nextInFocusChain();
-    } while (W != View);
-    QCOMPARE(Order, QStringList({"lvSelectFiles", "btnEnableAll", "btnDisableAll", "btnNext"}));
+    } while (W != Filter);
+    QCOMPARE(Order, QStringList({"edtFilter", "lvSelectFiles", "btnEnableAll", "btnDisableAll",
+                                 "btnNext"}));
+  }
+
+  // What Next will do, above it, and the entries counted.
+  void methodAndCount_data() {
+    QTest::addColumn<int>("method");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("permanent")
+        << 0 << "Next deletes the ticked entries permanently: they do not go to the recycle bin."
+        << true;
+    QTest::newRow("recycle bin") << 1 << "Next moves the ticked entries to the recycle bin."
+                                 << false;
+    QTest::newRow("shred")
+        << 2 << "Next shreds the ticked files: overwrites them, then deletes them permanently."
+        << true;
+  }
+  void methodAndCount() {
+    QFETCH(int, method);
+    QFETCH(QString, text);
+    QFETCH(bool, bold);
+    TTestList L(FourEntries());
+    TFrmSelect D;
+    WhileModal(&D, [&] {
+      auto* Method = D.findChild<QLabel*>("lblMethod");
+      QCOMPARE(Method->text(), text);
+      QCOMPARE(Method->font().bold(), bold);
+      QVERIFY(Method->isVisible());
+      // Above Next, and ending where it ends.
+      auto* Next = D.findChild<QPushButton*>("btnNext");
+      QVERIFY(Method->geometry().bottom() < Next->y());
+      QCOMPARE(Method->geometry().right(), Next->geometry().right());
+      QCOMPARE(D.findChild<QLabel*>("lblCount")->text(), QStringLiteral("4 entries"));
+    });
+    D.SelectFiles(L.Get(), static_cast<uint8_t>(method));
   }
 
   void sorting_data() {
@@ -154,7 +251,7 @@ class FrmSelectTest : public QObject {
     TTestList L(FourEntries());
     TFrmSelect D;
     WhileModal(&D, [&] {
-      auto* View = D.findChild<QTreeView*>("lvSelectFiles");
+      auto* View = D.findChild<QTableView*>("lvSelectFiles");
       for (int C : clicks) ClickHeader(View, C);
       QCOMPARE(Names(D), expected);
       QCOMPARE(D.SortColumn(), clicks.isEmpty() ? 2 : clicks.back());
@@ -195,7 +292,7 @@ class FrmSelectTest : public QObject {
     TTestList L(FourEntries());
     TFrmSelect D;
     WhileModal(&D, [&] {
-      auto* View = D.findChild<QTreeView*>("lvSelectFiles");
+      auto* View = D.findChild<QTableView*>("lvSelectFiles");
       QAbstractItemModel* M = View->model();
       for (const QString& Action : actions) {
         QStringList Words = Action.split(' ');
@@ -248,7 +345,7 @@ class FrmSelectTest : public QObject {
       else if (how == "close")
         D.close();
       else
-        QTest::keyClick(D.findChild<QTreeView*>("lvSelectFiles"), Qt::Key_Escape);
+        QTest::keyClick(D.findChild<QTableView*>("lvSelectFiles"), Qt::Key_Escape);
     });
     QCOMPARE(D.SelectFiles(L.Get()), result);
     QCOMPARE(D.Model()->RowCount(), 0);
@@ -266,15 +363,180 @@ class FrmSelectTest : public QObject {
     QVERIFY(D.SelectFiles(L.Get()));
   }
 
-  void enterDoesNotProceed() {
+  // Return presses the push button that has the focus, Next included; in the list or the
+  // filter it presses none.
+  void returnKey_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<qint64>("total");
+    QTest::newRow("list") << "lvSelectFiles" << false << qint64(524288);
+    QTest::newRow("filter") << "edtFilter" << false << qint64(524288);
+    QTest::newRow("Enable all") << "btnEnableAll" << false << qint64(4718592);
+    QTest::newRow("Disable all") << "btnDisableAll" << false << qint64(0);
+    QTest::newRow("Next") << "btnNext" << true << qint64(524288);
+  }
+  void returnKey() {
+    QFETCH(QString, focus);
+    QFETCH(bool, closes);
+    QFETCH(qint64, total);
+    TTestList L(FourEntries());
+    TFrmSelect D;
+    bool Closed = false;
+    WhileModal(&D, [&] {
+      auto* W = D.findChild<QWidget*>(focus);
+      W->setFocus();
+      QTRY_VERIFY(W->hasFocus());
+      QTest::keyClick(W, Qt::Key_Return);
+      QTest::keyClick(W, Qt::Key_Enter);
+      Closed = !D.isVisible();
+      QCOMPARE(D.TickedTotal(), total);
+    });
+    QCOMPARE(D.SelectFiles(L.Get()), closes);
+    QCOMPARE(Closed, closes);
+  }
+
+  // The first row is current and selected when the list opens: the first Space ticks it.
+  void firstSpaceTicksTheFirstRow() {
     TTestList L(FourEntries());
     TFrmSelect D;
     WhileModal(&D, [&] {
-      QTest::keyClick(D.findChild<QTreeView*>("lvSelectFiles"), Qt::Key_Return);
-      QVERIFY(D.isVisible());
-      QCOMPARE(D.TickedTotal(), int64_t(524288));
+      auto* View = D.findChild<QTableView*>("lvSelectFiles");
+      QTRY_VERIFY(View->hasFocus());
+      QCOMPARE(View->currentIndex().row(), 0);
+      QCOMPARE(D.Model()->Entry(0).Path.str(), kZ);  // by Name: Z first
+      QTest::keyClick(View, Qt::Key_Space);
+      QVERIFY(!D.Model()->Entry(0).Checked);  // Z arrived ticked
+      QCOMPARE(D.TickedTotal(), int64_t(0));
+      QTest::keyClick(View, Qt::Key_Down);
+      QTest::keyClick(View, Qt::Key_Space);
+      QVERIFY(D.Model()->Entry(1).Checked);
     });
-    QVERIFY(!D.SelectFiles(L.Get()));
+    D.SelectFiles(L.Get());
+  }
+
+  void filter() {
+    TTestList L(FourEntries());
+    TFrmSelect D;
+    WhileModal(&D, [&] {
+      auto* Filter = D.findChild<QLineEdit*>("edtFilter");
+      auto* Count = D.findChild<QLabel*>("lblCount");
+      auto* View = D.findChild<QTableView*>("lvSelectFiles");
+      QTest::keyClicks(Filter, QStringLiteral("c:\\"));
+      QCOMPARE(View->model()->rowCount(), 4);
+      Filter->setText(QStringLiteral("\\A"));
+      QCOMPARE(View->model()->rowCount(), 1);
+      QCOMPARE(View->model()->index(0, 2).data().toString(), Q(kA));
+      QCOMPARE(Count->text(), QStringLiteral("1 of 4 entries shown"));
+      // Enable all ticks what is shown; the total counts every ticked entry.
+      QTest::mouseClick(D.findChild<QPushButton*>("btnEnableAll"), Qt::LeftButton);
+      QCOMPARE(D.TickedTotal(), int64_t(524288 + 1048576));
+      QCOMPARE(D.findChild<QLabel*>("lblSize")->text(), QStringLiteral("1.5 MB"));
+      Filter->clear();
+      QCOMPARE(View->model()->rowCount(), 4);
+      QCOMPARE(Count->text(), QStringLiteral("4 entries"));
+      QCOMPARE(TickedSum(L.Get()), int64_t(524288 + 1048576));
+      Filter->setText(QStringLiteral("left over"));
+    });
+    D.SelectFiles(L.Get());
+    // The next showing starts without a filter.
+    WhileModal(&D, [&] {
+      QCOMPARE(D.findChild<QLineEdit*>("edtFilter")->text(), QString());
+      QCOMPARE(D.findChild<QTableView*>("lvSelectFiles")->model()->rowCount(), 4);
+    });
+    D.SelectFiles(L.Get());
+  }
+
+  // The group of the current row, from the menu or with Ctrl+G and Ctrl+Shift+G.
+  void groupTicks() {
+    TTestList L({{"C:\t\1", 1024, TW_KIND_FILE, 16},
+                 {"C:\t\2", 2048, TW_KIND_FILE, 16},
+                 {"C:\\w\\3", 4096, TW_KIND_FILE, 14}});
+    TFrmSelect D;
+    WhileModal(&D, [&] {
+      auto* View = D.findChild<QTableView*>("lvSelectFiles");
+      QTRY_VERIFY(View->hasFocus());
+      QTest::keyClick(View, Qt::Key_G, Qt::ControlModifier);
+      QCOMPARE(D.TickedTotal(), int64_t(3072));
+      View->setCurrentIndex(View->model()->index(2, 0));
+      QTest::keyClick(View, Qt::Key_G, Qt::ControlModifier);
+      QCOMPARE(D.TickedTotal(), int64_t(7168));
+      View->setCurrentIndex(View->model()->index(0, 0));
+      QTest::keyClick(View, Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
+      QCOMPARE(D.TickedTotal(), int64_t(4096));
+      // The menu names the group it acts on.
+      emit View->customContextMenuRequested(QPoint(5, 5));
+      auto* Menu = D.findChild<QMenu*>("pmFiles");
+      QTRY_VERIFY(Menu->isVisible());
+      QCOMPARE(D.findChild<QAction*>("piTickGroup")->text(),
+               QStringLiteral("Tick group: Temporary directory"));
+      QCOMPARE(D.findChild<QAction*>("piUntickGroup")->text(),
+               QStringLiteral("Untick group: Temporary directory"));
+      Menu->close();
+    });
+    D.SelectFiles(L.Get());
+  }
+
+  void openContainingFolder() {
+    TTestList L(FourEntries());
+    TFrmSelect D;
+    WhileModal(&D, [&] {
+      auto* View = D.findChild<QTableView*>("lvSelectFiles");
+      View->setCurrentIndex(View->model()->index(RowOf(D, kE), 2));
+      D.findChild<QAction*>("piOpenFolder")->trigger();
+      QCOMPARE(Env->Platform.Folders, std::vector<std::string>{kE});
+      // Nothing could be opened: the window says so, in plain text.
+      Env->Platform.Answers = false;
+      QTimer::singleShot(0, &D, [] {
+        auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(Box);
+        QCOMPARE(Box->objectName(), QStringLiteral("msgProblem"));
+        QCOMPARE(Box->textFormat(), Qt::PlainText);
+        QVERIFY(Box->text().contains(QStringLiteral("could not be opened")));
+        Box->accept();
+      });
+      D.findChild<QAction*>("piOpenFolder")->trigger();
+    });
+    D.SelectFiles(L.Get());
+  }
+
+  // The list goes to exactly the file chosen, as the dialog's filter asks; a name with no
+  // extension keeps none.
+  void saveList_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<bool>("json");
+    QTest::newRow("csv by extension") << "list.csv" << 1 << false;
+    QTest::newRow("json by extension") << "list.JSON" << 0 << true;
+    QTest::newRow("json by filter, name as given") << "list" << 1 << true;
+  }
+  void saveList() {
+    QFETCH(QString, name);
+    QFETCH(int, filter);
+    QFETCH(bool, json);
+    QTemporaryDir Dir;
+    TTestList L(FourEntries());
+    TFrmSelect D;
+    const QString Path = Dir.path() + QLatin1Char('/') + name;
+    WhileModal(&D, [&] {
+      QTimer::singleShot(0, &D, [&] {
+        auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(Dialog);
+        QCOMPARE(Dialog->objectName(), QStringLiteral("dlgSaveList"));
+        Dialog->selectNameFilter(Dialog->nameFilters().at(filter));
+        Dialog->setDirectory(Dir.path());
+        Dialog->selectFile(name);
+        static_cast<QDialog*>(Dialog)->accept();
+      });
+      D.findChild<QAction*>("piSaveList")->trigger();
+    });
+    D.SelectFiles(L.Get());
+    QCOMPARE(QDir(Dir.path()).entryList(QDir::Files), QStringList{name});
+    QFile F(Path);
+    QVERIFY(F.open(QIODevice::ReadOnly));
+    const QByteArray Data = F.readAll();
+    QVERIFY(Data.startsWith(json ? "[\n  {\"path\":"
+                                 : "path,host_path,kind,group,group_id,size,ticked"));
+    QVERIFY(Data.contains("C:\\\\Z") || Data.contains("C:\\Z"));
   }
 
   void properties() {
@@ -282,13 +544,13 @@ class FrmSelectTest : public QObject {
     TFrmSelect D;
     WhileModal(&D, [&] {
       auto* Item = D.findChild<QAction*>("piProperties");
-      // No row has reported a change yet: nothing happens.
+      // The first row is current from the start: it is the one Properties names.
       Item->trigger();
-      QVERIFY(Env->Platform.Shown.empty());
-      auto* View = D.findChild<QTreeView*>("lvSelectFiles");
+      QCOMPARE(Env->Platform.Shown, std::vector<std::string>{kZ});
+      auto* View = D.findChild<QTableView*>("lvSelectFiles");
       View->setCurrentIndex(View->model()->index(RowOf(D, kE), 2));
       Item->trigger();
-      QCOMPARE(Env->Platform.Shown, std::vector<std::string>{kE});
+      QCOMPARE(Env->Platform.Shown, (std::vector<std::string>{kZ, kE}));
       QVERIFY(D.findChildren<TFrmProperties*>().isEmpty());
     });
     D.SelectFiles(L.Get());
@@ -307,7 +569,7 @@ class FrmSelectTest : public QObject {
     TTestList L({{Path, 2048}});
     TFrmSelect D;
     WhileModal(&D, [&] {
-      auto* View = D.findChild<QTreeView*>("lvSelectFiles");
+      auto* View = D.findChild<QTableView*>("lvSelectFiles");
       View->setCurrentIndex(View->model()->index(0, 1));
       D.findChild<QAction*>("piProperties")->trigger();
       QCOMPARE(Env->Platform.Shown, std::vector<std::string>{Path});
@@ -338,13 +600,19 @@ class FrmSelectTest : public QObject {
   }
 
   void namesAreShownNotInterpreted() {
-    TTestList L({{std::string("C:\\a\xff\xfe\x01.tmp"), 1}});
+    TTestList L({{std::string("C:\\a\xff\xfe\x01.tmp"), 1},
+                 {std::string("C:\\b\\rtl\xe2\x80\xaegnp.tmp"), 1}});
     TFrmSelect D;
     WhileModal(&D, [&] {
-      auto* View = D.findChild<QTreeView*>("lvSelectFiles");
+      auto* View = D.findChild<QTableView*>("lvSelectFiles");
       const QString Text = View->model()->index(0, 2).data().toString();
       QCOMPARE(Text, QStringLiteral("C:\\a") + QChar(0xFFFD) + QChar(0xFFFD) + QChar(0x2401) +
                          QStringLiteral(".tmp"));
+      // A right-to-left override is shown as its code, so the name reads as it is.
+      QCOMPARE(View->model()->index(1, 2).data().toString(),
+               QStringLiteral("C:\\b\\rtl\\u202egnp.tmp"));
+      QCOMPARE(View->model()->index(1, 2).data(Qt::ToolTipRole).toString(),
+               QStringLiteral("C:\\b\\rtl\\u202egnp.tmp"));
     });
     D.SelectFiles(L.Get());
   }
@@ -353,7 +621,7 @@ class FrmSelectTest : public QObject {
     TTestList L(FourEntries());
     TFrmSelect D;
     WhileModal(&D, [&] {
-      auto* View = D.findChild<QTreeView*>("lvSelectFiles");
+      auto* View = D.findChild<QTableView*>("lvSelectFiles");
       QAccessibleInterface* Iface = QAccessible::queryAccessibleInterface(View);
       QVERIFY(Iface && Iface->tableInterface());
       QAccessibleTableInterface* Table = Iface->tableInterface();
@@ -365,6 +633,14 @@ class FrmSelectTest : public QObject {
       QVERIFY(Table->cellAt(Row, 0)->state().checkable);
       QVERIFY(Table->cellAt(Row, 0)->state().checked);
       QVERIFY(!Table->cellAt(RowOf(D, kA), 0)->state().checked);
+      // A table of rows, not a tree: a cell asked for twice is the same object, and its
+      // place is known without a search, so a client that walks the list costs no more.
+      QCOMPARE(Iface->role(), QAccessible::Table);
+      const int Last = Iface->childCount() - 1;
+      QAccessibleInterface* Cell = Iface->child(Last);
+      QVERIFY(Cell);
+      QCOMPARE(Iface->child(Last), Cell);
+      QCOMPARE(Iface->indexOfChild(Cell), Last);
     });
     D.SelectFiles(L.Get());
   }
@@ -377,7 +653,11 @@ class FrmSelectTest : public QObject {
       QTRY_COMPARE(D.size(), QSize(600, 300));
       D.resize(800, 600);
       QTRY_COMPARE(D.size(), QSize(800, 600));
-      QCOMPARE(D.findChild<QTreeView*>("lvSelectFiles")->geometry(), QRect(8, 25, 776, 525));
+      const QRect List = D.findChild<QTableView*>("lvSelectFiles")->geometry();
+      QCOMPARE(List.x(), 8);
+      QCOMPARE(List.width(), 776);
+      QVERIFY(List.bottom() < D.findChild<QLabel*>("lblMethod")->y());
+      QVERIFY(List.height() > 400);
       QCOMPARE(D.findChild<QPushButton*>("btnNext")->geometry(), QRect(704, 559, 80, 25));
       QCOMPARE(D.findChild<QPushButton*>("btnEnableAll")->pos(), QPoint(528, 559));
       QCOMPARE(D.findChild<QLabel*>("lblTickedFilesSize")->pos(), QPoint(8, 555));
@@ -409,7 +689,7 @@ class FrmSelectTest : public QObject {
         QVERIFY(D.Model()->Entry(R - 1).Path < D.Model()->Entry(R).Path);
       QTest::mouseClick(D.findChild<QPushButton*>("btnEnableAll"), Qt::LeftButton);
       QCOMPARE(D.TickedTotal(), Sum);
-      ClickHeader(D.findChild<QTreeView*>("lvSelectFiles"), 4);
+      ClickHeader(D.findChild<QTableView*>("lvSelectFiles"), 4);
       QCOMPARE(D.Model()->Entry(0).Size, int64_t(99999));
       QTest::mouseClick(D.findChild<QPushButton*>("btnNext"), Qt::LeftButton);
     });
