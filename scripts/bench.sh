@@ -3,7 +3,8 @@
 # shredder against dd and GNU shred; the status hand-off against a condvar; deletion with
 # the in-use checks against deletion without them; deletion against find -delete and the
 # move to the trash against gio trash; the Found files list against a plain CompareItems
-# sort. First a
+# sort, its filter and group ticks against a plain pass over the list, and its review
+# with an accessibility client attached against the same without. First a
 # correctness gate (every walker must report exactly the expected hit set, with find's
 # sizes), then hyperfine medians, printed as ratios measured in the same run.
 #
@@ -72,10 +73,10 @@ targets=(bench_gen_tree bench_floor bench_scan bench_shred bench_handoff bench_i
 case "$what" in cold | scale | memory) targets=(bench_gen_tree bench_floor bench_scan) ;; esac
 [ "$what" = cold ] && targets+=(tidewell-cli)
 [ "$what" = gui ] && targets=(bench_gen_tree bench_gui_find bench_gui_startup)
-[ "$what" = dialogs ] && targets=(bench_dialogs)
+[ "$what" = dialogs ] && targets=(bench_dialogs bench_a11y_listener)
 [ "$what" = delete ] && targets=(bench_delete bench_gui_delete tidewell-cli)
-[ "$what" = all ] && targets+=(bench_gui_find bench_gui_startup bench_dialogs bench_delete
-                               bench_gui_delete tidewell-cli)
+[ "$what" = all ] && targets+=(bench_gui_find bench_gui_startup bench_dialogs bench_a11y_listener
+                               bench_delete bench_gui_delete tidewell-cli)
 cmake --build "$build" -j 2 --target "${targets[@]}"
 B=$(cd "$build/bin" && pwd)
 G=$B
@@ -619,6 +620,7 @@ fi
 if [ "$what" = all ] || [ "$what" = dialogs ]; then
   if [ "$quick" = 1 ]; then dialog_runs=${RUNS:-3}; else dialog_runs=${RUNS:-9}; fi
   QT_QPA_PLATFORM=offscreen "$G/bench_dialogs" --entries 100000 --runs "$dialog_runs" 2>/dev/null
+  bash scripts/bench-a11y.sh "$G" 100000 "$dialog_runs" "$out/a11y"
 fi
 echo "hyperfine JSON and logs: $out"
 exit $status
