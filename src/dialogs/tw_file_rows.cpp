@@ -123,18 +123,33 @@ bool MayHoldHidden(std::string_view Name) {
 
 }  // namespace
 
+namespace {
+
+// How often a letter is met in text, most often first: the search anchors on the
+// needle's letter met least often, so that few places are looked at more closely.
+constexpr std::string_view kLetterOrder = "etaoinsrhldcumfpgwybvkxjqz";
+
+}  // namespace
+
 void TTWFileRows::TNeedle::Set(std::string_view Text) {
   Folded.resize(Text.size());
   for (size_t I = 0; I < Text.size(); ++I)
     Folded[I] = static_cast<char>(FoldAscii(static_cast<unsigned char>(Text[I])));
-  // Horspool's shifts, the same for both cases of a letter.
-  const size_t M = Folded.size();
-  for (unsigned char& S : Skip) S = static_cast<unsigned char>(std::min<size_t>(M, 255));
-  for (size_t I = 0; I + 1 < M; ++I) {
-    const unsigned char C = static_cast<unsigned char>(Folded[I]);
-    const unsigned char Shift = static_cast<unsigned char>(std::min<size_t>(M - 1 - I, 255));
-    Skip[C] = Shift;
-    if (C >= 'a' && C <= 'z') Skip[C - ('a' - 'A')] = Shift;
+  // The rarest byte: a letter by how often it is met, a separator, dot or space as the
+  // commonest; any other byte (a digit, a mark, beyond ASCII) is rare and has one case.
+  Anchor = 0;
+  size_t Best = 0;
+  for (size_t I = 0; I < Folded.size(); ++I) {
+    const char C = Folded[I];
+    size_t Rank = kLetterOrder.size() + 1;
+    if (C >= 'a' && C <= 'z')
+      Rank = kLetterOrder.find(C) + 1;
+    else if (C == '\\' || C == '.' || C == ' ' || C == ':')
+      Rank = 0;
+    if (Rank > Best) {
+      Best = Rank;
+      Anchor = I;
+    }
   }
 }
 
@@ -144,25 +159,38 @@ bool TTWFileRows::TNeedle::In(std::string_view Text) const {
   if (Text.size() < M) return false;
   const auto* T = reinterpret_cast<const unsigned char*>(Text.data());
   const auto* N = reinterpret_cast<const unsigned char*>(Folded.data());
-  if (M == 1) {
-    const unsigned char Upper = N[0] >= 'a' && N[0] <= 'z' ? N[0] - ('a' - 'A') : N[0];
-    return std::memchr(T, N[0], Text.size()) ||
-           (Upper != N[0] && std::memchr(T, Upper, Text.size()));
-  }
-  const size_t Last = Text.size() - M;
-  for (size_t At = 0; At <= Last;) {
-    const unsigned char End = T[At + M - 1];
-    if (FoldAscii(End) == N[M - 1]) {
-      size_t K = 0;
-      while (K + 1 < M && FoldAscii(T[At + K]) == N[K]) ++K;
-      if (K + 1 == M) return true;
+  // The places of the anchor byte, in either case, found by memchr (which looks at many
+  // bytes at a time); only there is the whole needle compared.
+  const unsigned char Lower = N[Anchor];
+  const unsigned char Upper = Lower >= 'a' && Lower <= 'z' ? Lower - ('a' - 'A') : Lower;
+  const unsigned char* At = T + Anchor;
+  const unsigned char* End = T + Anchor + (Text.size() - M) + 1;
+  // The next lower-case place is kept until it is passed, and the other case is looked
+  // for only before it: no byte is searched twice for either.
+  const unsigned char* NextLower = nullptr;
+  bool LowerKnown = false;
+  while (At < End) {
+    if (!LowerKnown || (NextLower && NextLower < At)) {
+      NextLower =
+          static_cast<const unsigned char*>(std::memchr(At, Lower, static_cast<size_t>(End - At)));
+      LowerKnown = true;
     }
-    At += Skip[End];
+    const unsigned char* Hit = NextLower;
+    if (Upper != Lower) {
+      const unsigned char* Stop = Hit ? Hit : End;
+      if (auto* Other = static_cast<const unsigned char*>(
+              std::memchr(At, Upper, static_cast<size_t>(Stop - At))))
+        Hit = Other;
+    }
+    if (!Hit) return false;
+    const unsigned char* Start = Hit - Anchor;
+    size_t K = 0;
+    while (K < M && FoldAscii(Start[K]) == N[K]) ++K;
+    if (K == M) return true;
+    At = Hit + 1;
   }
   return false;
 }
-
-namespace {}  // namespace
 
 int TTWFileRows::ColumnKind(int Column) const {
   if (HasTicks() && Column == 0) return TW_COLUMN_CHECKED;
@@ -208,7 +236,7 @@ bool TTWFileRows::PassesFilter(std::string_view Path) const {
 
 void TTWFileRows::ApplyFilter() {
   FRows.clear();
-  if (FFilter.empty()) {
+  if (FFilter.empty() || !FList) {
     FRows = FAll;
     return;
   }

@@ -139,10 +139,10 @@ class TTWFileRows {
   std::vector<TTWFileRow> FAll;   // every row, in display order
   std::vector<TTWFileRow> FRows;  // the rows shown, in display order
   // The filter's text, ASCII letters in lower case, and a search for it in either case
-  // (Horspool's: on long paths it looks at a fraction of the bytes).
+  // that lets memchr find the places of its rarest byte.
   struct TNeedle {
     std::string Folded;
-    unsigned char Skip[256] = {};
+    size_t Anchor = 0;
     void Set(std::string_view Text);
     bool In(std::string_view Text) const;
   };

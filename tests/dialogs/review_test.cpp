@@ -540,6 +540,38 @@ TEST_F(ReviewTest, FilterNarrowsTheRowsShownAndKeepsEveryTick) {
   }
 }
 
+// The search of the filter: either case of ASCII letters, a match at either end, after
+// a near miss, and bytes beyond ASCII as they are; a filter on no rows shows none.
+TEST_F(ReviewTest, TheFilterFindsItsTextAnywhereInThePath) {
+  struct {
+    const char* Filter;
+    const char* Path;
+    bool Passes;
+  } const Cases[] = {
+      {"chrome", "C:\\Chrome\\x", true},
+      {"CHROME", "c:\\chrome", true},
+      {"c:\\", "C:\\x", true},
+      {"log", "C:\\x.LOG", true},
+      {"x.log", "C:\\x.lo", false},
+      {"aab", "C:\\aaab", true},
+      {"mmz", "C:\\mmmMz", true},
+      {"mmz", "C:\\mMm", false},
+      {"\\", "C:", false},
+      {"longer than the path", "C:\\a", false},
+      {"caf\xc3\xa9", "C:\\CAF\xc3\xa9.tmp", true},
+      {"caf\xc3\xa9", "C:\\caf\xc3\x89.tmp", false},
+      {"42", "C:\\t\\a-4-2-42", true},
+      {"", "C:\\anything", true},
+  };
+  TTWFileRows Rows(TTWRowsLayout::Select);
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::string(C.Filter) + " in " + C.Path);
+    Rows.SetFilter(C.Filter);
+    EXPECT_EQ(Rows.PassesFilter(C.Path), C.Passes);
+    EXPECT_EQ(Rows.RowCount(), 0);
+  }
+}
+
 TEST_F(ReviewTest, SortingUnderAFilterSortsEveryRow) {
   TTWFileList& L = Fill(Mixed());
   TSelectView View;
