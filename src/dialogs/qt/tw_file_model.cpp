@@ -1,5 +1,7 @@
 #include "dialogs/qt/tw_file_model.h"
 
+#include <QTextDocument>
+
 QString TWDisplayText(const std::string& Bytes) {
   const std::string Shown = ReviewDisplayName(Bytes);
   return QString::fromUtf8(Shown.data(), static_cast<qsizetype>(Shown.size()));
@@ -54,10 +56,18 @@ QVariant TTWFileListModel::data(const QModelIndex& Index, int Role) const {
   const bool TickColumn = FRows.HasTicks() && Column == 0;
   switch (Role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
     case Qt::AccessibleTextRole:
       if (TickColumn) return {};
       return TWDisplayText(FRows.ColumnText(Row, Column));
+    case Qt::ToolTipRole: {
+      if (TickColumn) return {};
+      // A tooltip takes text that looks like markup for rich text: a name from disk
+      // such as "<img src=...>" is shown escaped, as it is.
+      const QString Text = TWDisplayText(FRows.ColumnText(Row, Column));
+      if (!Qt::mightBeRichText(Text)) return Text;
+      return QStringLiteral("<p style='white-space:pre'>") + Text.toHtmlEscaped() +
+             QStringLiteral("</p>");
+    }
     case Qt::CheckStateRole:
       if (TickColumn) return FRows.Ticked(Row) ? Qt::Checked : Qt::Unchecked;
       return {};

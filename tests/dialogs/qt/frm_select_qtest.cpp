@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 #include "app/qt/tw_gui_skin.h"
 
@@ -601,7 +602,8 @@ class FrmSelectTest : public QObject {
 
   void namesAreShownNotInterpreted() {
     TTestList L({{std::string("C:\\a\xff\xfe\x01.tmp"), 1},
-                 {std::string("C:\\b\\rtl\xe2\x80\xaegnp.tmp"), 1}});
+                 {std::string("C:\\b\\rtl\xe2\x80\xaegnp.tmp"), 1},
+                 {std::string("C:\\c\\<b>x</b><img src=\"/etc\">.tmp"), 1}});
     TFrmSelect D;
     WhileModal(&D, [&] {
       auto* View = D.findChild<QTableView*>("lvSelectFiles");
@@ -613,6 +615,12 @@ class FrmSelectTest : public QObject {
                QStringLiteral("C:\\b\\rtl\\u202egnp.tmp"));
       QCOMPARE(View->model()->index(1, 2).data(Qt::ToolTipRole).toString(),
                QStringLiteral("C:\\b\\rtl\\u202egnp.tmp"));
+      // A name that looks like markup is never taken for it, in the list or its tooltip.
+      const QString Markup = QStringLiteral("C:\\c\\<b>x</b><img src=\"/etc\">.tmp");
+      QCOMPARE(View->model()->index(2, 2).data().toString(), Markup);
+      QTextDocument Tip;
+      Tip.setHtml(View->model()->index(2, 2).data(Qt::ToolTipRole).toString());
+      QCOMPARE(Tip.toPlainText(), Markup);
     });
     D.SelectFiles(L.Get());
   }
