@@ -43,6 +43,9 @@ TTWMainWindow::~TTWMainWindow() {
   FThreadDelete.reset();
   FThreadFind.reset();
   FList.reset();
+  // The platform of the chosen system goes with the window; the one it was made with
+  // comes back.
+  if (FOpened && &Platform() == FOpened.get()) SetPlatform(FHost);
 }
 
 void TTWMainWindow::FormCreate() {
@@ -56,10 +59,75 @@ void TTWMainWindow::FormCreate() {
   FAutoRun = false;
   // The shredder's generator.
   Randomize();
+  // The systems, and the remembered one opened; then the drives of the one worked on.
+  FindSystems();
   // Filling the list writes nothing back: the window is not showing yet.
   FDrives.Clear();
   if (Config) FDrives.Fill(Config->Current.Drives);
   UpdateRunEnabled(true);
+}
+
+void TTWMainWindow::FindSystems() {
+  if (!FHost) FHost = &Platform();
+  FSystems = FHost->FindSystems().Systems;
+  const std::string current = Platform().CurrentSystem().Path;
+  FCurrentSystem = -1;
+  for (size_t i = 0; i < FSystems.size(); ++i)
+    if (FSystems[i].Path == current) FCurrentSystem = static_cast<int>(i);
+  if (Config) {
+    const std::string remembered = ReadSystemChoice(SystemChoiceFileName(Config->FileName));
+    for (size_t i = 0; i < FSystems.size(); ++i)
+      if (!remembered.empty() && FSystems[i].Path == remembered &&
+          static_cast<int>(i) != FCurrentSystem)
+        OpenSystem(static_cast<int>(i));
+  }
+  ShowSystems();
+}
+
+void TTWMainWindow::ShowSystems() {
+  std::vector<TTWSystemItem> items;
+  items.reserve(FSystems.size());
+  for (const TTWWindowsSystem& s : FSystems) items.push_back(SystemItem(s));
+  FView.ShowSystems(items, FCurrentSystem);
+}
+
+bool TTWMainWindow::OpenSystem(int Index) {
+  const TTWWindowsSystem& system = FSystems[static_cast<size_t>(Index)];
+  if (!system.Usable() || !Config) return false;
+  std::unique_ptr<TTWPlatform> opened = FHost->OpenSystem(system, FSystems);
+  std::string why;
+  if (!opened || !opened->SystemFound(why)) {
+    // Changed since it was found: shown as it is now.
+    if (opened) FSystems[static_cast<size_t>(Index)] = opened->CurrentSystem();
+    if (FSystems[static_cast<size_t>(Index)].Usable()) {
+      FSystems[static_cast<size_t>(Index)].Problem = TTWSystemProblem::Unreadable;
+      FSystems[static_cast<size_t>(Index)].Detail = why;
+    }
+    return false;
+  }
+  // Nothing refers to the drive entries while they are built again.
+  FDrives.Clear();
+  SetPlatform(opened.get());
+  FOpened = std::move(opened);
+  FCurrentSystem = Index;
+  RebuildDrives(*Config);
+  FConfirmedFolders.clear();
+  return true;
+}
+
+bool TTWMainWindow::ChooseSystem(int Index) {
+  if (Index < 0 || Index >= static_cast<int>(FSystems.size()) || Index == FCurrentSystem ||
+      RunActive() || ModalOpen() || !OpenSystem(Index)) {
+    ShowSystems();
+    return false;
+  }
+  FDrives.Fill(Config->Current.Drives);
+  FView.ShowDrives();
+  UpdateRunEnabled(true);
+  ShowSystems();
+  WriteSystemChoice(SystemChoiceFileName(Config->FileName),
+                    FSystems[static_cast<size_t>(Index)].Path);
+  return true;
 }
 
 void TTWMainWindow::FormShow() {

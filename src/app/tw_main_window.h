@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/tw_drive_list.h"
+#include "app/tw_system_choice.h"
 #include "platform/tw_messages.h"
 
 class TTWFileList;
@@ -99,6 +100,13 @@ class TTWMainView {
   virtual void ShowStatusCount(const std::string& Text) { (void)Text; }
   // Whether the window has the user's attention (it is the active window).
   virtual bool WindowActive() { return true; }
+  // The Windows systems found, Current the one worked on (-1: none of them); the drive
+  // list is to be shown again from Drives() (after a switch of system).
+  virtual void ShowSystems(const std::vector<TTWSystemItem>& Items, int Current) {
+    (void)Items;
+    (void)Current;
+  }
+  virtual void ShowDrives() {}
   // A desktop notification with a title and a text.
   virtual void Notify(const std::string& Title, const std::string& Text) {
     (void)Title;
@@ -172,6 +180,14 @@ class TTWMainWindow {
   void miJapaneseClick() { SelectLanguage("ja", true); }
   void miTurkishClick() { SelectLanguage("tr", true); }
 
+  // The Windows systems, found by the platform installed when the window was made. A
+  // switch is refused during a run, while a modal window is open and for a system that
+  // cannot be worked on; an accepted one installs a platform for that system, builds the
+  // drive list from it and remembers the choice. False when nothing changed.
+  bool ChooseSystem(int Index);
+  const std::vector<TTWWindowsSystem>& Systems() const { return FSystems; }
+  int CurrentSystem() const { return FCurrentSystem; }
+
   const TTWDriveList& Drives() const { return FDrives; }
   const TTWMainControls& Controls() const { return FControls; }
   bool AutoRun() const { return FAutoRun; }
@@ -193,6 +209,11 @@ class TTWMainWindow {
    private:
     TTWMainWindow& FW;
   };
+
+  // Finds the systems and opens the remembered one (nothing is written).
+  void FindSystems();
+  bool OpenSystem(int Index);
+  void ShowSystems();
 
   void StartFind();
   void StartDelete();
@@ -226,4 +247,10 @@ class TTWMainWindow {
   int64_t FDeleteShown = 0;
   uint32_t FPhaseStart = 0;
   uint32_t FWorked = 0;
+  // The platform the window was made with, which finds the systems; the one opened for
+  // the chosen system, installed while the window lives.
+  TTWPlatform* FHost = nullptr;
+  std::unique_ptr<TTWPlatform> FOpened;
+  std::vector<TTWWindowsSystem> FSystems;
+  int FCurrentSystem = -1;
 };

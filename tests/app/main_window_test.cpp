@@ -19,11 +19,17 @@
 #include "app/tw_languages.h"
 #include "app/tw_main_window.h"
 #include "app/tw_run_progress.h"
+#include "app/tw_system_choice.h"
 #include "config/tw_config.h"
 #include "platform/tw_messages.h"
 #include "search/tw_files.h"
 #include "search/tw_helper.h"
 #include "support/fake_fs_platform.h"
+
+// (In the namespace of the type, where the test framework looks for it.)
+void PrintTo(const TTWSystemItem& I, std::ostream* Out) {
+  *Out << I.Caption << (I.Enabled ? "" : " - ") << I.Why;
+}
 
 namespace {
 
@@ -33,14 +39,49 @@ const char* const kFiles[] = {"C:\\data\\one.twtest", "C:\\data\\two.twtest",
                               "C:\\data\\sub\\three.twtest", "C:\\data\\sub\\four.twtest",
                               "C:\\data\\five.twtest"};
 
+// A system of its own: the drives it lists.
+class TSystemPlatform : public TTWFakeFsPlatform {
+ public:
+  TTWWindowsSystem System;
+  TTWWindowsSystem CurrentSystem() override { return System; }
+};
+
 class TLinkPlatform : public TTWFakeFsPlatform {
  public:
+  // The systems found: this one, a game's with drives C: and E:, and one of another
+  // user's. Empty: the one system of the default.
+  std::vector<TTWWindowsSystem> Found;
+  std::vector<std::string> SystemsOpened;
+  TTWWindowsSystem CurrentSystem() override {
+    return Found.empty() ? TTWFakeFsPlatform::CurrentSystem() : Found[0];
+  }
+  TTWSystemList FindSystems() override {
+    if (Found.empty()) return TTWFakeFsPlatform::FindSystems();
+    TTWSystemList L;
+    L.Systems = Found;
+    return L;
+  }
+  std::unique_ptr<TTWPlatform> OpenSystem(const TTWWindowsSystem& S,
+                                          const std::vector<TTWWindowsSystem>&) override {
+    SystemsOpened.push_back(S.Path);
+    auto P = std::make_unique<TSystemPlatform>();
+    P->System = S;
+    P->SetDrive('C', DRIVE_FIXED);
+    if (S.Path == "/games/pfx") P->SetDrive('E', DRIVE_FIXED);
+    return P;
+  }
+
   void OpenLink(const std::string& Target) override { Opened.push_back(Target); }
   std::vector<std::string> Opened;
   // The clock, which a test moves on; a file whose removal is refused.
   uint32_t GetTickCount() override { return Ticks; }
   std::atomic<uint32_t> Ticks{1000};
   std::string Refuse;
+  // Files taken for another user's, as the settings file would be.
+  bool Foreign = false;
+  TSettingsFile CheckSettingsFile(const std::string& P, std::string& Why) override {
+    return Foreign ? TSettingsFile::Untrusted : TTWFakeFsPlatform::CheckSettingsFile(P, Why);
+  }
   bool DeleteFile(const std::string& Path, const TTWFileId& Expected) override {
     if (Path != Refuse) return TTWFakeFsPlatform::DeleteFile(Path, Expected);
     SetLastFailure(TTWFailure::AccessDenied);
@@ -650,6 +691,141 @@ TEST_F(MainWindowTest, NotificationWhenALongRunEndsAway) {
     Finish();
     EXPECT_EQ(View.Dialogs, C.Dialogs) << C.FindMs << "/" << C.DeleteMs;
   }
+}
+
+// The systems found are listed, one that cannot be worked on with why; a switch opens the
+// chosen one, lists its drives with the ticks their letters had, and is remembered for the
+// next start. Nothing switches during a run, behind a modal window, or to an unusable one.
+TEST_F(MainWindowTest, SwitchesBetweenWindowsSystems) {
+  auto System = [](const char* Name, TTWSystemSource Source, const char* Path) {
+    TTWWindowsSystem S;
+    S.Name = Name;
+    S.Source = Source;
+    S.Path = Path;
+    return S;
+  };
+  const TTWWindowsSystem Wine = System("Wine", TTWSystemSource::Wine, "/home/u/.wine");
+  const TTWWindowsSystem Game = System("Portal 2", TTWSystemSource::Steam, "/games/pfx");
+  TTWWindowsSystem Foreign = System("Other", TTWSystemSource::Bottles, "/b/other");
+  Foreign.Problem = TTWSystemProblem::NotOwned;
+  Fs.Found = {Wine, Game, Foreign};
+  std::vector<TTWSystemItem> Items;
+  int Current = -2, DrivesShown = 0;
+  struct TView : TMainView {
+    std::vector<TTWSystemItem>* Items;
+    int* Current;
+    int* DrivesShown;
+    void ShowSystems(const std::vector<TTWSystemItem>& I, int C) override {
+      *Items = I;
+      *Current = C;
+    }
+    void ShowDrives() override { ++*DrivesShown; }
+  };
+  const std::string Choice = (FDir / "system-choice").string();
+  {
+    TView V;
+    V.Items = &Items;
+    V.Current = &Current;
+    V.DrivesShown = &DrivesShown;
+    TTWMainWindow* Wp = nullptr;
+    TTWMessageReceiver R{[&Wp](uint32_t M, TTWWParam A, TTWLParam B) -> TTWLResult {
+      Wp->HandleMessage(M, A, B);
+      return 0;
+    }};
+    TTWMainWindow W(V, &R);
+    Wp = &W;
+    V.Main = &W;
+    W.FormCreate();
+    W.FormShow();
+    EXPECT_EQ(Items, (std::vector<TTWSystemItem>{
+                         {"Wine (/home/u/.wine)", true, ""},
+                         {"Portal 2 (/games/pfx)", true, ""},
+                         {"Other (/b/other)", false, "is owned by another user"}}));
+    EXPECT_EQ(Current, 0);
+    EXPECT_EQ(&Platform(), &Fs);
+    // Refused: the unusable one, the one in use, and anything behind a modal window.
+    EXPECT_FALSE(W.ChooseSystem(2));
+    EXPECT_FALSE(W.ChooseSystem(0));
+    bool Behind = true;
+    V.InOptions = [&] { Behind = W.ChooseSystem(1); };
+    W.btnOptionsClick();
+    EXPECT_FALSE(Behind);
+    EXPECT_EQ(&Platform(), &Fs);
+    EXPECT_TRUE(Fs.SystemsOpened.empty());
+    EXPECT_FALSE(fs::exists(Choice));
+    // The game's system: C: keeps its tick, E: is new and unticked.
+    ASSERT_TRUE(W.ChooseSystem(1));
+    EXPECT_EQ(Current, 1);
+    EXPECT_EQ(DrivesShown, 1);
+    EXPECT_NE(&Platform(), &Fs);
+    EXPECT_EQ(Platform().CurrentSystem().Path, "/games/pfx");
+    ASSERT_EQ(W.Drives().Count(), 2);
+    EXPECT_EQ(W.Drives().Item(0).Entry->Letter, 'C');
+    EXPECT_TRUE(W.Drives().Ticked(0));
+    EXPECT_EQ(W.Drives().Item(1).Entry->Letter, 'E');
+    EXPECT_FALSE(W.Drives().Ticked(1));
+    EXPECT_EQ(Config->Current.Drives.Entries.size(), 2u);
+    std::string Data;
+    ASSERT_TRUE(Fs.ReadWholeFile(Choice, Data));
+    EXPECT_EQ(Data, "/games/pfx\n");
+    // A run works on the chosen system, and no switch happens during it.
+    W.btnRunClick();
+    EXPECT_FALSE(W.ChooseSystem(0));
+    R.RunUntil([&] { return !W.RunActive(); });
+    EXPECT_EQ(Current, 1);
+  }
+  // The window gone, the platform it was made with is back.
+  EXPECT_EQ(&Platform(), &Fs);
+  // The next start opens the remembered system, and writes nothing.
+  Fs.SystemsOpened.clear();
+  {
+    TView V;
+    V.Items = &Items;
+    V.Current = &Current;
+    V.DrivesShown = &DrivesShown;
+    TTWMainWindow* Wp = nullptr;
+    TTWMessageReceiver R{[&Wp](uint32_t M, TTWWParam A, TTWLParam B) -> TTWLResult {
+      Wp->HandleMessage(M, A, B);
+      return 0;
+    }};
+    TTWMainWindow W(V, &R);
+    Wp = &W;
+    V.Main = &W;
+    W.FormCreate();
+    EXPECT_EQ(Fs.SystemsOpened, std::vector<std::string>{"/games/pfx"});
+    EXPECT_EQ(Current, 1);
+    EXPECT_EQ(W.Drives().Count(), 2);
+  }
+  EXPECT_EQ(&Platform(), &Fs);
+}
+
+// The remembered choice is one line of a small file; anything else is no choice.
+TEST_F(MainWindowTest, RememberedSystemFile) {
+  const std::string F = (FDir / "system-choice").string();
+  EXPECT_EQ(SystemChoiceFileName((FDir / "system.dat").string()), F);
+  EXPECT_EQ(ReadSystemChoice(F), "");
+  const struct {
+    std::string Content, Read;
+  } Cases[] = {{"/a/b\n", "/a/b"},
+               {"/a/b\r\nmore\n", "/a/b"},
+               {"", ""},
+               {std::string("/a\0b\n", 6), ""},
+               {std::string(5000, 'x'), ""}};
+  for (const auto& C : Cases) {
+    ASSERT_TRUE(Fs.ReplaceFile(F, C.Content));
+    EXPECT_EQ(ReadSystemChoice(F), C.Read) << C.Content.size();
+  }
+  EXPECT_TRUE(WriteSystemChoice(F, "/games/pfx"));
+  EXPECT_EQ(ReadSystemChoice(F), "/games/pfx");
+  // A path with a line break is never written half.
+  EXPECT_FALSE(WriteSystemChoice(F, "/a\nb"));
+  EXPECT_EQ(ReadSystemChoice(F), "/games/pfx");
+  // Another user's file decides nothing and is not written.
+  Fs.Foreign = true;
+  EXPECT_EQ(ReadSystemChoice(F), "");
+  EXPECT_FALSE(WriteSystemChoice(F, "/other"));
+  Fs.Foreign = false;
+  EXPECT_EQ(ReadSystemChoice(F), "/games/pfx");
 }
 
 TEST_F(MainWindowTest, TwoRunsInARowTakeTheSettingsOfTheirStart) {

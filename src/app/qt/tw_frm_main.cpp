@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
@@ -12,6 +13,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <QStandardItemModel>
 #include <functional>
 
 #include "app/globals.h"
@@ -128,6 +131,16 @@ void TFrmMain::CreateControls() {
   pnlStatusCount->setGeometry(214, 401, 0, 23);
   pnlStatusCount->hide();
 
+  // The Windows system worked on, and the others found, to switch to.
+  lblSystem = new QLabel(N_("Windows system:"), FClient);
+  lblSystem->setObjectName("lblSystem");
+  lblSystem->setTextFormat(Qt::PlainText);
+  Anchor(lblSystem, QRect(8, 371, 100, 15), kClientDesign, true, false, false, true);
+  cbSystem = new QComboBox(FClient);
+  cbSystem->setObjectName("cbSystem");
+  Anchor(cbSystem, QRect(114, 366, 298, 25), kClientDesign, true, false, true, true);
+  lblSystem->setBuddy(cbSystem);
+
   btnOptions = button(FClient, "btnOptions", N_("&Options"), TTWButtonIcon::Options);
   Anchor(btnOptions, QRect(424, 358, 105, 41), kClientDesign, false, false, true, true);
   bbtnClose = button(FClient, "bbtnClose", N_("&Close"), TTWButtonIcon::Close);
@@ -136,7 +149,8 @@ void TFrmMain::CreateControls() {
   // Tab order: the drives, then the buttons as they are read.
   setTabOrder(lvDrives, btnRun);
   setTabOrder(btnRun, bbtnCancel);
-  setTabOrder(bbtnCancel, btnOptions);
+  setTabOrder(bbtnCancel, cbSystem);
+  setTabOrder(cbSystem, btnOptions);
   setTabOrder(btnOptions, bbtnClose);
 
   connect(btnRun, &QPushButton::clicked, this, &TFrmMain::btnRunClick);
@@ -144,6 +158,9 @@ void TFrmMain::CreateControls() {
   connect(btnOptions, &QPushButton::clicked, this, &TFrmMain::btnOptionsClick);
   connect(bbtnClose, &QPushButton::clicked, this, &TFrmMain::bbtnCloseClick);
   connect(lvDrives, &QListWidget::itemChanged, this, &TFrmMain::lvDrivesChange);
+  connect(cbSystem, &QComboBox::activated, this, [this](int Index) {
+    if (!FFillingSystems) FMain.ChooseSystem(Index);
+  });
   connect(lvDrives, &QListWidget::currentItemChanged, this,
           [this](QListWidgetItem* Current, QListWidgetItem*) { lvDrivesChange(Current); });
 }
@@ -284,6 +301,12 @@ void TFrmMain::GiveCaptionsRoom() {
   const int close = RoomFor(bbtnClose, 105), options = RoomFor(btnOptions, 105);
   Redesign(bbtnClose, QRect(646 - close, 358, close, 41));
   Redesign(btnOptions, QRect(646 - close - 12 - options, 358, options, 41));
+  // The system's caption as wide as it is; the chooser up to Options.
+  lblSystem->adjustSize();
+  const int caption = lblSystem->sizeHint().width();
+  Redesign(lblSystem, QRect(8, 371, caption, 15));
+  Redesign(cbSystem,
+           QRect(8 + caption + 6, 366, 646 - close - 12 - options - 12 - (8 + caption + 6), 25));
   // The left status field is as wide as the longest of its texts.
   int label = 84;
   const int frame = 2 * pnlStatusLabel->frameWidth() + 2;
@@ -303,11 +326,14 @@ void TFrmMain::DeriveAccessibleNames() {
   for (QPushButton* b : {btnRun, bbtnCancel, btnOptions, bbtnClose})
     b->setAccessibleName(Plain(b->text()));
   lvDrives->setAccessibleName(gbRunCleaner->title());
+  cbSystem->setAccessibleName(Plain(lblSystem->text()).remove(QLatin1Char(':')).trimmed());
 }
 
 void TFrmMain::FillDriveList() {
   const TTWDriveList& drives = FMain.Drives();
-  // The list's own change reports come before the window shows: they write nothing back.
+  // The list's own change reports while it is filled are not the user's: filled again
+  // after a switch of system, they would untick what the new list is yet to show ticked.
+  const QSignalBlocker quiet(lvDrives);
   lvDrives->clear();
   for (int i = 0; i < drives.Count(); ++i) {
     const TTWDriveItem& d = drives.Item(i);
@@ -339,6 +365,7 @@ void TFrmMain::ApplyControls(const TTWMainControls& C) {
   miExit->setEnabled(C.CloseEnabled);
   miLanguage->setEnabled(C.LanguageEnabled);
   lvDrives->setEnabled(C.DrivesEnabled);
+  cbSystem->setEnabled(C.DrivesEnabled);
   // Keyboard focus follows the button that takes the place of the other.
   if (!C.RunVisible && btnRun->hasFocus()) bbtnCancel->setFocus();
   if (!C.CancelVisible && bbtnCancel->hasFocus())
@@ -363,6 +390,28 @@ void TFrmMain::ShowStatusCount(const std::string& Text) {
   pnlStatusCount->resize(width, pnlStatusCount->height());
   pnlStatusCount->setVisible(width > 0);
   FormCanResize();
+}
+
+void TFrmMain::ShowSystems(const std::vector<TTWSystemItem>& Items, int Current) {
+  FFillingSystems = true;
+  cbSystem->clear();
+  for (const TTWSystemItem& item : Items) {
+    // One that cannot be worked on says why, greyed out.
+    cbSystem->addItem(QtText(item.Why.empty() ? item.Caption : item.Caption + " - " + item.Why));
+    const int at = cbSystem->count() - 1;
+    cbSystem->setItemData(at, QtText(item.Why.empty() ? item.Caption : item.Why), Qt::ToolTipRole);
+    if (!item.Enabled)
+      if (auto* model = qobject_cast<QStandardItemModel*>(cbSystem->model()))
+        model->item(at)->setFlags(model->item(at)->flags() & ~Qt::ItemIsEnabled);
+  }
+  cbSystem->setCurrentIndex(Current);
+  cbSystem->setToolTip(Current >= 0 ? cbSystem->itemData(Current, Qt::ToolTipRole).toString()
+                                    : QString());
+  FFillingSystems = false;
+}
+
+void TFrmMain::ShowDrives() {
+  FillDriveList();
 }
 
 bool TFrmMain::WindowActive() {

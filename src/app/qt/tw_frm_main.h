@@ -14,6 +14,7 @@
 
 class QAction;
 class QGroupBox;
+class QComboBox;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -95,6 +96,8 @@ class TFrmMain : public QMainWindow, private TTWMainView {
   void ShowOptions() override;
   void ShowAbout() override;
   void ShowStatusCount(const std::string& Text) override;
+  void ShowSystems(const std::vector<TTWSystemItem>& Items, int Current) override;
+  void ShowDrives() override;
   bool WindowActive() override;
   void Notify(const std::string& Title, const std::string& Text) override;
 
@@ -114,6 +117,9 @@ class TFrmMain : public QMainWindow, private TTWMainView {
   QGroupBox* gbRunCleaner = nullptr;
   QListWidget* lvDrives = nullptr;
   QLabel* ImageRight = nullptr;
+  QLabel* lblSystem = nullptr;
+  QComboBox* cbSystem = nullptr;
+  bool FFillingSystems = false;
   QPushButton* btnRun = nullptr;
   QPushButton* bbtnCancel = nullptr;
   TTWStatusPanel* pnlStatusLabel = nullptr;

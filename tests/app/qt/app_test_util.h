@@ -17,7 +17,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/qt/tw_frm_about.h"
 #include "app/qt/tw_frm_main.h"
@@ -64,7 +66,33 @@ class TGatePlatform : public TTWPlatform {
   TGate FindGate, DeleteGate;
   std::atomic<int> Links{0};
 
-  uint32_t GetDriveType(const std::string& R) override { return I->GetDriveType(R); }
+  // The Windows systems a test sets (none: the one of the default); the one this platform
+  // was opened for; drives it does not list.
+  std::vector<TTWWindowsSystem> Systems;
+  std::optional<TTWWindowsSystem> Own;
+  std::string HiddenDrives;
+  std::map<std::string, std::string> HiddenFor;  // system path -> drives its platform hides
+  TTWWindowsSystem CurrentSystem() override {
+    return Own ? *Own : Systems.empty() ? TTWPlatform::CurrentSystem() : Systems[0];
+  }
+  TTWSystemList FindSystems() override {
+    if (Systems.empty()) return TTWPlatform::FindSystems();
+    TTWSystemList L;
+    L.Systems = Systems;
+    return L;
+  }
+  std::unique_ptr<TTWPlatform> OpenSystem(const TTWWindowsSystem& S,
+                                          const std::vector<TTWWindowsSystem>&) override {
+    auto P = std::make_unique<TGatePlatform>(CreateHostPlatform());
+    P->Own = S;
+    P->HiddenDrives = HiddenFor[S.Path];
+    return P;
+  }
+
+  uint32_t GetDriveType(const std::string& R) override {
+    if (!R.empty() && HiddenDrives.find(R[0]) != std::string::npos) return DRIVE_NO_ROOT_DIR;
+    return I->GetDriveType(R);
+  }
   bool GetDiskFreeSpace(const std::string& R, uint64_t& F, uint64_t& T) override {
     return I->GetDiskFreeSpace(R, F, T);
   }

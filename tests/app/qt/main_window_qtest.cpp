@@ -2,6 +2,7 @@
 // cleaning run on a sample Windows system, the review dialogs driven as a user would.
 #include <QAccessible>
 #include <QAction>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QtTest>
 
 #include "app/qt/app_test_util.h"
@@ -564,6 +566,67 @@ class MainWindowTest : public QObject {
     WaitIdle();
     QVERIFY(count->isHidden());
     QCOMPARE(value->geometry().right(), M->centralWidget()->width() - 1);
+  }
+
+  // The chooser names the system worked on and the others found, one that cannot be worked
+  // on greyed with why; choosing one lists its drives at once and is remembered; during a
+  // run it cannot be used.
+  void systemChooser() {
+    auto system = [](const char* Name, const char* Path, TTWSystemProblem Problem) {
+      TTWWindowsSystem S;
+      S.Name = Name;
+      S.Path = Path;
+      S.Problem = Problem;
+      return S;
+    };
+    W->Gates->Systems = {system("Wine", W->Prefix.Root().c_str(), TTWSystemProblem::None),
+                         system("Portal 2", "/second", TTWSystemProblem::None),
+                         system("Other", "/b/other", TTWSystemProblem::NotOwned)};
+    W->Gates->HiddenFor["/second"] = "Z";
+    M = W->Open();
+    QVERIFY(QTest::qWaitForWindowExposed(M));
+    auto* chooser = M->findChild<QComboBox*>("cbSystem");
+    auto* label = M->findChild<QLabel*>("lblSystem");
+    QVERIFY(chooser && label);
+    QCOMPARE(label->text(), QString("Windows system:"));
+    QCOMPARE(chooser->accessibleName(), QString("Windows system"));
+    QCOMPARE(chooser->count(), 3);
+    QCOMPARE(chooser->currentIndex(), 0);
+    QCOMPARE(chooser->itemText(0),
+             QString("Wine (%1)").arg(QString::fromStdString(W->Prefix.Root())));
+    QCOMPARE(chooser->itemText(2), QString("Other (/b/other) - is owned by another user"));
+    auto* model = qobject_cast<QStandardItemModel*>(chooser->model());
+    QVERIFY(model->item(1)->isEnabled());
+    QVERIFY(!model->item(2)->isEnabled());
+    // The chooser sits beside Options, within the window.
+    QVERIFY(chooser->geometry().right() < Button("btnOptions")->x());
+    QVERIFY(label->geometry().right() < chooser->x());
+    auto* drives = M->findChild<QListWidget*>("lvDrives");
+    const int before = drives->count();
+    // Chosen with the keyboard, as a user would.
+    chooser->setFocus();
+    QTest::keyClick(chooser, Qt::Key_Down);
+    QCOMPARE(chooser->currentIndex(), 1);
+    QCOMPARE(drives->count(), before - 1);
+    QCOMPARE(Platform().CurrentSystem().Path, std::string("/second"));
+    QFile choice(QString::fromStdString(W->Prefix.Root() + "/system-choice"));
+    QVERIFY(choice.open(QIODevice::ReadOnly));
+    QCOMPARE(choice.readAll(), QByteArray("/second\n"));
+    // The greyed one is passed over.
+    QTest::keyClick(chooser, Qt::Key_Down);
+    QCOMPARE(chooser->currentIndex(), 1);
+    // During a run the chooser is off with the drives.
+    QVERIFY(Button("btnRun")->isEnabled());
+    auto* opened = dynamic_cast<TGatePlatform*>(&Platform());
+    QVERIFY(opened && opened != W->Gates);
+    opened->FindText = "C:\\";
+    Button("btnRun")->click();
+    QTRY_VERIFY(opened->FindGate.Reached());
+    QVERIFY(!chooser->isEnabled());
+    Button("bbtnCancel")->click();
+    opened->FindGate.Open();
+    WaitIdle();
+    QVERIFY(chooser->isEnabled());
   }
 
   void twoRunsInARow() {
