@@ -14,6 +14,17 @@ cmake --build "$build" --target tw_screenshots tidewell-cli tw_catalogs -j 2
 sample=$(mktemp -d "${TMPDIR:-/tmp}/tidewell-shots.XXXXXX")
 trap 'rm -rf "$sample"' EXIT
 bash scripts/make-sample-system.sh "$sample" >/dev/null
+# Two more systems for the chooser: a game's Proton prefix in the Steam library of the
+# sample's home, and a bottle that is no prefix (listed greyed with why).
+steam="$sample/home/.local/share/Steam/steamapps"
+pfx="$steam/compatdata/620/pfx"
+mkdir -p "$pfx/dosdevices" "$pfx/drive_c/windows" "$pfx/drive_c/users/steamuser"
+ln -s ../drive_c "$pfx/dosdevices/c:"
+: >"$pfx/system.reg"
+: >"$pfx/user.reg"
+printf '"AppState"\n{\n\t"appid"\t\t"620"\n\t"name"\t\t"Portal 2"\n}\n' >"$steam/appmanifest_620.acf"
+mkdir -p "$sample/home/.local/share/bottles/bottles/Old"
+printf 'Name: Old games\n' >"$sample/home/.local/share/bottles/bottles/Old/bottle.yml"
 export WINEPREFIX="$sample" HOME="$sample/home" XDG_DATA_HOME="$sample/home/.local/share"
 export USER=tester
 mkdir -m 700 "$sample/run"

@@ -9,7 +9,9 @@
 // produces the Deleted files report on the sample system. Then one window is taken in
 // each of the other interface languages.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QScreen>
@@ -39,6 +41,35 @@ void Save(QWidget* W, const char* Name) {
   const QString file = g_out + "/" + Name + ".png";
   if (!pm.save(file)) std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
   std::printf("%s\n", qPrintable(file));
+}
+
+// Saves the window W with the list of its system chooser open below it: the list is a
+// window of its own, so the picture is the part of the screen that holds both.
+void SaveWithChooserOpen(QWidget* W, const char* Name, std::function<void()> Then) {
+  auto* chooser = W->findChild<QComboBox*>("cbSystem");
+  if (!chooser) {
+    Then();
+    return;
+  }
+  chooser->showPopup();
+  QWidget* popup = chooser->view()->window();
+  auto* t = new QTimer(W);
+  t->setInterval(400);
+  t->setSingleShot(true);
+  QObject::connect(t, &QTimer::timeout, [W, chooser, popup, t, Name, Then] {
+    QApplication::processEvents();
+    const QRect area = W->frameGeometry().united(popup->frameGeometry());
+    QPixmap pm;
+    if (QScreen* s = W->screen())
+      pm = s->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    const QString file = g_out + "/" + Name + ".png";
+    if (pm.isNull() || !pm.save(file)) std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+    std::printf("%s\n", qPrintable(file));
+    chooser->hidePopup();
+    t->deleteLater();
+    Then();
+  });
+  t->start();
 }
 
 // Saves every page of the tab control Tabs of W, one picture per page, then runs Then.
@@ -156,30 +187,32 @@ int main(int argc, char** argv) {
     };
     WhenShown(FrmMain, [&] {
       Save(FrmMain, "main-window");
-      FrmAbout->open();
-      WhenShown(FrmAbout, [&] {
-        SavePages(FrmAbout, "PageControlMain", {"about", "about-license", "about-update"}, [] {});
-        FrmAbout->reject();
-        FrmOptions->open();
-        WhenShown(FrmOptions, [&] {
-          SavePages(FrmOptions, "pgcOptions", {"options", "options-advanced"}, [] {});
-          FrmOptions->reject();
-          run = 1;
-          FrmMain->btnRunClick();
-          // After the declined review: the second run, confirmed, to the report.
-          auto* wait = new QTimer(FrmMain);
-          QObject::connect(wait, &QTimer::timeout, [&, wait] {
-            if (FrmMain->RunActive()) return;
-            if (run == 1) {
-              run = 2;
-              FrmMain->btnRunClick();
-              return;
-            }
-            wait->stop();
-            Save(FrmMain, "main-window-finished");
-            ShootLanguages();
+      SaveWithChooserOpen(FrmMain, "system-chooser", [&] {
+        FrmAbout->open();
+        WhenShown(FrmAbout, [&] {
+          SavePages(FrmAbout, "PageControlMain", {"about", "about-license", "about-update"}, [] {});
+          FrmAbout->reject();
+          FrmOptions->open();
+          WhenShown(FrmOptions, [&] {
+            SavePages(FrmOptions, "pgcOptions", {"options", "options-advanced"}, [] {});
+            FrmOptions->reject();
+            run = 1;
+            FrmMain->btnRunClick();
+            // After the declined review: the second run, confirmed, to the report.
+            auto* wait = new QTimer(FrmMain);
+            QObject::connect(wait, &QTimer::timeout, [&, wait] {
+              if (FrmMain->RunActive()) return;
+              if (run == 1) {
+                run = 2;
+                FrmMain->btnRunClick();
+                return;
+              }
+              wait->stop();
+              Save(FrmMain, "main-window-finished");
+              ShootLanguages();
+            });
+            wait->start(100);
           });
-          wait->start(100);
         });
       });
     });
