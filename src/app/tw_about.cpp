@@ -34,8 +34,24 @@ void TTWAbout::Fill(const TGlobalVars& Vars, const std::string& Title, int Year)
   FTitle = FormatText("%s %s", {Title, FVersion});
 }
 
+std::string TTWAbout::WebText() const {
+  return InterfaceText(FWeb);
+}
+
+std::string TTWAbout::SupportText() const {
+  return InterfaceText(FSupport);
+}
+
+std::string TTWAbout::VersionText() const {
+  return InterfaceText(FVersion);
+}
+
+std::string TTWAbout::TitleText() const {
+  return InterfaceText(FTitle);
+}
+
 std::string TTWAbout::CopyrightText() const {
-  return FormatCopyright(Translate(CopyrightTemplate()), FYear, FHolder);
+  return FormatCopyright(Translate(CopyrightTemplate()), FYear, InterfaceText(FHolder));
 }
 
 void TTWAbout::LabelWebClick() const {

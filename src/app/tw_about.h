@@ -19,10 +19,11 @@ class TTWAbout {
   // Vars, the application title and the year of the local date.
   void Fill(const TGlobalVars& Vars, const std::string& Title, int Year);
 
-  const std::string& WebText() const { return FWeb; }          // LabelWeb
-  const std::string& SupportText() const { return FSupport; }  // LabelSupportEmail
-  const std::string& VersionText() const { return FVersion; }  // LabelVersion
-  const std::string& TitleText() const { return FTitle; }      // LabalTitle
+  // The texts as interface texts (the branding's values are the program's 8-bit text).
+  std::string WebText() const;      // LabelWeb
+  std::string SupportText() const;  // LabelSupportEmail
+  std::string VersionText() const;  // LabelVersion
+  std::string TitleText() const;    // LabalTitle
   // LabelCopyright, with the template looked up now: after a change of language the
   // template follows, the year and the holder stay.
   std::string CopyrightText() const;

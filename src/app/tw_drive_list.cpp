@@ -18,12 +18,12 @@ void TTWDriveList::Fill(TTWRecordDrives& Drives) {
   for (TTWDriveEntry& E : Drives.Entries) {
     TTWDriveItem Item;
     Item.Entry = &E;
-    Item.Caption = TTWHelper::GetDriveDisplayName(E.Letter);
+    Item.Caption = InterfaceText(TTWHelper::GetDriveDisplayName(E.Letter));
     Item.Icon = IconFor(Platform().GetDriveType(std::string(1, E.Letter) + ":\\"));
     const TTWDriveWhere Where = Platform().DriveWhere(E.Letter);
     Item.Reach = Where.Reach;
     Item.HostFolder = Where.HostFolder;
-    const std::string Shown = ShownText(Where.HostFolder);
+    const std::string Shown = ShownText(InterfaceText(Where.HostFolder));
     if (Where.Reach == TTWDriveReach::Refused) {
       Item.Enabled = false;
       Item.Reason = FormatText(Translate("%s, outside this Windows system"), {Shown});

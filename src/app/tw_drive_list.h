@@ -16,7 +16,7 @@ inline constexpr int TW_DRIVE_ICON_REMOVABLE = 2;
 
 struct TTWDriveItem {
   TTWDriveEntry* Entry = nullptr;
-  std::string Caption;  // the shell's display name of the drive's root
+  std::string Caption;  // the shell's display name of the drive's root (an interface text)
   int Icon = TW_DRIVE_ICON_OTHER;
   // A drive that leads outside the system is shown with where it leads (Reason, a line
   // under the caption); a refused one greyed and never ticked.

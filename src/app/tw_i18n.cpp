@@ -1,5 +1,6 @@
 #include "app/tw_i18n.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -25,6 +26,20 @@ struct TState {
   TTWLocalisationProblemHandler Handler;
   std::string CatalogDir;  // empty: "locale" in the program's folder
 };
+
+std::atomic<bool> g_utf8{false};
+
+bool IsAscii(const std::string& Text) {
+  for (char c : Text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+// A UTF-8 text of the program or of a catalog in the form of interface texts.
+std::string FromUtf8(const std::string& Utf8) {
+  if (g_utf8.load(std::memory_order_relaxed) || IsAscii(Utf8)) return Utf8;
+  return Platform().Utf8ToSystemText(Utf8);
+}
 
 TState& State() {
   static TState s;
@@ -187,7 +202,8 @@ std::string LoadCatalog(TState& S) {
   if (!ReadMoCatalog(data, catalog, header, &plurals)) return {};
   if (!ContainsNoCase(ContentTypeLine(header), "charset=utf-8")) {
     S.Disabled = true;
-    return "The translation for the language code " + code + " (in " + path +
+    return "The translation for the language code " + InterfaceText(code) + " (in " +
+           InterfaceText(path) +
            ") does not have charset=utf-8 in its Content-Type. Translations are turned off.";
   }
   S.Catalog = std::move(catalog);
@@ -257,17 +273,17 @@ std::string Lookup(const std::string& EnglishText, const std::string* Plural, ui
   TTWLocalisationProblemHandler handler;
   {
     std::lock_guard<std::mutex> guard(s.Lock);
-    if (s.Disabled) return english;
+    if (s.Disabled) return FromUtf8(english);
     if (!s.Language) s.Language = DetectEnvironmentLanguage();
     if (!s.CatalogLoaded) problem = LoadCatalog(s);
     if (problem.empty()) {
       if (!Plural) {
         auto it = s.Catalog.find(WithoutCR(EnglishText));
-        if (it == s.Catalog.end()) return english;
-        return Platform().Utf8ToSystemText(WithCRLF(it->second));
+        if (it == s.Catalog.end()) return FromUtf8(english);
+        return FromUtf8(WithCRLF(it->second));
       }
       auto it = s.Plurals.find(WithoutCR(EnglishText));
-      if (it == s.Plurals.end()) return english;
+      if (it == s.Plurals.end()) return FromUtf8(english);
       // The forms, each ended by a NUL; a form the catalog lacks or left empty is English.
       const std::string& forms = it->second;
       size_t at = 0;
@@ -276,14 +292,14 @@ std::string Lookup(const std::string& EnglishText, const std::string* Plural, ui
         at = nul == std::string::npos ? forms.size() : nul + 1;
       }
       const size_t end = at < forms.size() ? forms.find('\0', at) : std::string::npos;
-      if (end == std::string::npos || end == at) return english;
-      return Platform().Utf8ToSystemText(WithCRLF(forms.substr(at, end - at)));
+      if (end == std::string::npos || end == at) return FromUtf8(english);
+      return FromUtf8(WithCRLF(forms.substr(at, end - at)));
     }
     handler = s.Handler;
   }
   // Outside the lock: the handler may look up texts itself.
   if (handler) handler("Localization problem", problem);
-  return english;
+  return FromUtf8(english);
 }
 
 }  // namespace
@@ -294,6 +310,19 @@ std::string Translate(const std::string& EnglishText) {
 
 std::string TranslatePlural(const std::string& Singular, const std::string& Plural, uint64_t N) {
   return Lookup(Singular, &Plural, N);
+}
+
+void SetInterfaceTextsUtf8(bool On) {
+  g_utf8.store(On, std::memory_order_relaxed);
+}
+
+bool InterfaceTextsUtf8() {
+  return g_utf8.load(std::memory_order_relaxed);
+}
+
+std::string InterfaceText(std::string SystemText) {
+  if (!g_utf8.load(std::memory_order_relaxed) || IsAscii(SystemText)) return SystemText;
+  return Platform().SystemTextToUtf8(SystemText);
 }
 
 void SetLocalisationProblemHandler(TTWLocalisationProblemHandler Handler) {
@@ -334,4 +363,5 @@ void ResetTranslationLayer() {
   s.Catalog.clear();
   s.Plurals.clear();
   s.Rule = TTWPluralRule();
+  g_utf8.store(false, std::memory_order_relaxed);
 }

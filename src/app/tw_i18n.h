@@ -27,14 +27,25 @@ void UseLanguage(const std::string& Code);
 
 // The translation of an English interface text in the current catalog, or the text
 // itself when there is no catalog or no translation. Every CR is dropped before the
-// lookup and every lone LF of a translation gets a CR before it; a translation comes in
-// the program's 8-bit text (Platform().Utf8ToSystemText).
+// lookup and every lone LF of a translation gets a CR before it. The result is in the
+// form of interface texts (below): the program's 8-bit text (Platform().Utf8ToSystemText),
+// the untranslated text too, or UTF-8.
 std::string Translate(const std::string& EnglishText);
 
 // The form of a text with a number: the catalog's plural entry for Singular, the form its
 // Plural-Forms rule gives for N (Singular or Plural, as in English, where the catalog has
 // none). The number is not put in: the caller fills the form's "%d" (FormatText).
 std::string TranslatePlural(const std::string& Singular, const std::string& Plural, uint64_t N);
+
+// The form of interface texts. A window that shows its texts through the system's wide
+// character API (the desktop app on Windows) takes them in UTF-8, so that a translation
+// keeps every character whatever the code page; every other front end takes the
+// program's 8-bit text. Set once at start, before the first lookup.
+void SetInterfaceTextsUtf8(bool On);
+bool InterfaceTextsUtf8();
+// A text in the program's 8-bit text (a path, a name from a file or from the system) in
+// the form of interface texts, to be shown with them or inside one of them.
+std::string InterfaceText(std::string SystemText);
 
 // Told once, with a title and a text, when a catalog cannot be used because it is not
 // UTF-8; translations stay off for the rest of the process. The GUI shows a message box.

@@ -35,7 +35,7 @@ std::string RunCleanerCaption(const std::string& Title) {
   return FormatText(Translate("Run %s"), {Title});
 }
 
-TTWMainWindow::TTWMainWindow(TTWMainView& View, TTWMessageReceiver* Target)
+TTWMainWindow::TTWMainWindow(TTWMainView& View, TTWMessageTarget* Target)
     : FView(View), FTarget(Target) {}
 
 TTWMainWindow::~TTWMainWindow() {
@@ -167,7 +167,7 @@ void TTWMainWindow::lvDrivesChange(int Index, bool Ticked) {
           Translate("Drive %s: leads to %s, a folder outside this Windows system. Files "
                     "there that match the search masks will be found and can be deleted.\n\n"
                     "Search this drive?"),
-          {std::string(1, Item.Entry->Letter), ShownText(Item.HostFolder)}));
+          {std::string(1, Item.Entry->Letter), ShownText(InterfaceText(Item.HostFolder))}));
     }
     // The item may have been shown otherwise while the question was open.
     if (!Yes) {
@@ -282,10 +282,11 @@ void TTWMainWindow::StartFind() {
     // mask is the settings' own text.
     {
       TModal Modal(*this);
-      FView.ShowMaskError(e.MaskText.empty() && e.Position == 0
-                              ? ShownText(e.what())
-                              : FormatText(Translate("'%s' is an invalid mask at (%d)"),
-                                           {ShownText(e.MaskText), std::to_string(e.Position)}));
+      FView.ShowMaskError(
+          e.MaskText.empty() && e.Position == 0
+              ? ShownText(InterfaceText(e.what()))
+              : FormatText(Translate("'%s' is an invalid mask at (%d)"),
+                           {ShownText(InterfaceText(e.MaskText)), std::to_string(e.Position)}));
     }
     if (FAutoRun) FView.CloseWindow();
     return;
@@ -328,7 +329,7 @@ bool TTWMainWindow::HandleMessage(uint32_t Msg, TTWWParam, TTWLParam LParam) {
 
 void TTWMainWindow::WMShowStatus(const char* Text) {
   // The text belongs to the worker and lives only during this call: copied here.
-  SetStatusValue(Text ? std::string(Text) : std::string());
+  SetStatusValue(InterfaceText(Text ? std::string(Text) : std::string()));
   if (!FList || FCanceled) return;
   if (FThreadDelete) {
     // Each text comes before its entry goes: the ones before it are done.

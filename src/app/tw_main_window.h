@@ -17,7 +17,7 @@
 #include "platform/tw_messages.h"
 
 class TTWFileList;
-class TTWMessageReceiver;
+class TTWMessageTarget;
 class TTWThreadDelete;
 class TTWThreadFind;
 
@@ -122,7 +122,7 @@ inline constexpr uint32_t TW_NOTIFY_AFTER_MS = 5000;
 class TTWMainWindow {
  public:
   // Target receives the workers' messages; the view routes them to HandleMessage.
-  TTWMainWindow(TTWMainView& View, TTWMessageReceiver* Target);
+  TTWMainWindow(TTWMainView& View, TTWMessageTarget* Target);
   ~TTWMainWindow();
   TTWMainWindow(const TTWMainWindow&) = delete;
   TTWMainWindow& operator=(const TTWMainWindow&) = delete;
@@ -227,7 +227,7 @@ class TTWMainWindow {
   void NotifyIfAway(const std::string& Title, const std::string& Text);
 
   TTWMainView& FView;
-  TTWMessageReceiver* FTarget;
+  TTWMessageTarget* FTarget;
   TTWDriveList FDrives;
   TTWMainControls FControls;
   std::unique_ptr<TTWFileList> FList;

@@ -34,7 +34,7 @@ std::string_view FolderOf(std::string_view Path) {
 std::atomic<int> TTWThreadDelete::BurstFiles{64};
 
 TTWThreadDelete::TTWThreadDelete(TTWFileList* FileList, const TTWConfig& Cfg,
-                                 TTWMessageReceiver* Target)
+                                 TTWMessageTarget* Target)
     : FFileList(FileList), FCfg(Cfg), FTarget(Target) {}
 
 TTWThreadDelete::~TTWThreadDelete() {

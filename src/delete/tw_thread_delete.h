@@ -12,7 +12,7 @@
 
 class TTWConfig;
 class TTWFileList;
-class TTWMessageReceiver;
+class TTWMessageTarget;
 
 inline constexpr uint8_t TW_DELETE_REMOVE = 0;
 inline constexpr uint8_t TW_DELETE_RECYCLE = 1;
@@ -23,7 +23,7 @@ class TTWThreadDelete : public TThread {
  public:
   // Created suspended. FileList, Cfg and Target must outlive the object; the thread
   // only reads entries and writes their Deleted flags.
-  TTWThreadDelete(TTWFileList* FileList, const TTWConfig& Cfg, TTWMessageReceiver* Target);
+  TTWThreadDelete(TTWFileList* FileList, const TTWConfig& Cfg, TTWMessageTarget* Target);
   ~TTWThreadDelete() override;  // waits for the thread
 
   void DeleteEntries();
@@ -46,5 +46,5 @@ class TTWThreadDelete : public TThread {
  private:
   TTWFileList* FFileList;
   const TTWConfig& FCfg;
-  TTWMessageReceiver* FTarget;
+  TTWMessageTarget* FTarget;
 };

@@ -290,6 +290,11 @@ std::string TTWFileRows::EntryText(const TTWRecordFile& E, int Column) const {
   }
 }
 
+std::string TTWFileRows::ShownText(int Row, int Column) const {
+  if (Column == PathColumn()) return InterfaceText(Entry(Row).Path);
+  return ColumnText(Row, Column);
+}
+
 TTWListRow TTWFileRows::ListRow(int Row) const {
   TTWListRow R;
   R.Caption = ColumnText(Row, 0);

@@ -104,8 +104,13 @@ class TTWFileRows {
   int EntryIndex(int Row) const { return FRows[static_cast<size_t>(Row)].Entry; }
   TTWRecordFile& Entry(int Row) const;
   bool Ticked(int Row) const;
-  // The text of Column as the list shows it (the tick column has none).
+  // The text of Column as CompareItems compares it (the tick column has none).
   std::string ColumnText(int Row, int Column) const;
+  // The same as an interface text, as the list shows it (a path in the form of the
+  // translated names beside it).
+  std::string ShownText(int Row, int Column) const;
+  // The column that holds the entry's path.
+  int PathColumn() const { return HasTicks() ? 2 : 1; }
   // The row as CompareItems sees it, with every column filled.
   TTWListRow ListRow(int Row) const;
 

@@ -1,4 +1,6 @@
-// Window messages between the worker threads and the main window, without a toolkit.
+// Window messages between the worker threads and the main window. The workers speak to
+// a TTWMessageTarget: on Windows the main window's own handle (SendMessageA and
+// PostMessageA), elsewhere a TTWMessageReceiver, the same rules without a toolkit.
 // A receiver belongs to one thread (the one that runs its loop); any thread may send
 // or post to it. A sent message blocks the sender until the receiver's thread has
 // handled it; posted messages are queued in order. A pending sent message is always
@@ -35,14 +37,27 @@ struct TTWMessageStats {
   uint64_t Wakes = 0;           // wake-ups issued (each one a system call)
 };
 
-class TTWMessageReceiver {
+// Where a worker's messages go. A sent message returns after the main window's thread
+// has handled it; a posted one is queued behind every message sent before it.
+class TTWMessageTarget {
+ public:
+  virtual ~TTWMessageTarget() = default;
+  virtual TTWLResult SendMessage(uint32_t Msg, TTWWParam WParam, TTWLParam LParam) = 0;
+  virtual void PostMessage(uint32_t Msg, TTWWParam WParam, TTWLParam LParam) = 0;
+  // Hints about the sender's next sends, for a target that waits awake for them; the
+  // others need not care.
+  virtual void SenderWillBeBusy() {}
+  virtual void SenderWillSendSoon() {}
+};
+
+class TTWMessageReceiver final : public TTWMessageTarget {
  public:
   using THandler = std::function<TTWLResult(uint32_t Msg, TTWWParam WParam, TTWLParam LParam)>;
 
   // The constructing thread is the receiver's thread until SetOwnerThread says otherwise.
   TTWMessageReceiver();
   explicit TTWMessageReceiver(THandler Handler);
-  ~TTWMessageReceiver();
+  ~TTWMessageReceiver() override;
   TTWMessageReceiver(const TTWMessageReceiver&) = delete;
   TTWMessageReceiver& operator=(const TTWMessageReceiver&) = delete;
 
@@ -59,15 +74,15 @@ class TTWMessageReceiver {
   // --- Any thread
   // Returns after the receiver's thread has handled the message, with the handler's
   // result. On the receiver's own thread the handler is called directly.
-  TTWLResult SendMessage(uint32_t Msg, TTWWParam WParam, TTWLParam LParam);
+  TTWLResult SendMessage(uint32_t Msg, TTWWParam WParam, TTWLParam LParam) override;
   // Queues the message and returns at once.
-  void PostMessage(uint32_t Msg, TTWWParam WParam, TTWLParam LParam);
+  void PostMessage(uint32_t Msg, TTWWParam WParam, TTWLParam LParam) override;
   // The sending thread says that it will be busy for a while before it sends again: the
   // receiver does not spin waiting for it, until its next send.
-  void SenderWillBeBusy();
+  void SenderWillBeBusy() override;
   // The sending thread will send shortly: a receiver asleep is woken now, to wait awake
   // for it (as long as it would wait for the next of a run of messages).
-  void SenderWillSendSoon();
+  void SenderWillSendSoon() override;
 
   // --- The receiver's thread
   // Waits until a message is pending or Timeout has passed; true when one is pending.

@@ -1,6 +1,7 @@
 #include "platform/tw_platform.h"
 
 #include <mutex>
+#include <string>
 #include <utility>
 
 namespace {
@@ -167,6 +168,34 @@ TTWWindowsSystem TTWPlatform::CheckSystem(const std::string& HostPath) {
 std::unique_ptr<TTWPlatform> TTWPlatform::OpenSystem(const TTWWindowsSystem&,
                                                      const std::vector<TTWWindowsSystem>&) {
   return nullptr;
+}
+
+bool LinkTargetIsOpenable(const std::string& Target) {
+  if (Target.empty()) return false;
+  for (char C : Target) {
+    const unsigned char U = static_cast<unsigned char>(C);
+    if (U < 0x20 || U == 0x7F) return false;
+  }
+  auto Lower = [](std::string S) {
+    for (char& C : S)
+      if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
+    return S;
+  };
+  const std::string L = Lower(Target);
+  for (const char* Scheme : {"http://", "https://", "mailto:"}) {
+    const size_t N = std::char_traits<char>::length(Scheme);
+    if (L.size() > N && L.compare(0, N, Scheme) == 0) return true;
+  }
+  // A document on a drive (a full path to a help file), without a way up out of it.
+  const bool Drive = L.size() > 3 && L[0] >= 'a' && L[0] <= 'z' && L[1] == ':' && L[2] == '\\';
+  if (!Drive || L.find("\\..") != std::string::npos || L.find('/') != std::string::npos)
+    return false;
+  const size_t Dot = L.find_last_of('.');
+  if (Dot == std::string::npos || L.find('\\', Dot) != std::string::npos) return false;
+  const std::string Ext = L.substr(Dot);
+  for (const char* Doc : {".htm", ".html", ".chm", ".pdf", ".txt"})
+    if (Ext == Doc) return true;
+  return false;
 }
 
 const char* SystemSourceId(TTWSystemSource Source) {

@@ -491,6 +491,12 @@ class TTWPlatform {
                                                   const std::vector<TTWWindowsSystem>& Others);
 };
 
+// Whether a link of the branding file is one the shell may be asked to open: a web
+// address (http, https), an e-mail link (mailto), or a full path to a help document
+// (.htm, .html, .chm, .pdf, .txt). Never a program, a script, a shortcut, another
+// protocol, or a text with control characters: the shell would run what it names.
+bool LinkTargetIsOpenable(const std::string& Target);
+
 // The platform the core uses. Start-up installs the host's; tests install their own.
 TTWPlatform& Platform();
 void SetPlatform(TTWPlatform* P);  // nullptr restores the host's

@@ -252,8 +252,7 @@ const char* SkipReasonText(TTWSkipReason Reason) {
   return "unknown";
 }
 
-TTWThreadFind::TTWThreadFind(TTWFileList* FileList, const TTWConfig& Cfg,
-                             TTWMessageReceiver* Target)
+TTWThreadFind::TTWThreadFind(TTWFileList* FileList, const TTWConfig& Cfg, TTWMessageTarget* Target)
     : FFileList(FileList), FCfg(Cfg), FTarget(Target) {
   TTWHelper::CreateMasks(FSearchMasks, Cfg.Current.FileSearchMasks);
   TTWHelper::CreateMasks(FDirectoryExceptions, Cfg.Current.Exceptions.DirectoryMasks);

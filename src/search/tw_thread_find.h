@@ -16,7 +16,7 @@
 
 class TTWConfig;
 class TTWFileList;
-class TTWMessageReceiver;
+class TTWMessageTarget;
 
 // Why a location was left out of a run. The folders that are collected whole come from
 // settings that any program in the system can write, so each is checked before it is
@@ -53,7 +53,7 @@ class TTWThreadFind : public TThread {
   // Created suspended. Compiles the search masks and the directory exceptions of
   // Cfg.Current; a malformed mask throws the mask error and no thread exists. FileList,
   // Cfg and Target must outlive the object; the list is only appended to.
-  TTWThreadFind(TTWFileList* FileList, const TTWConfig& Cfg, TTWMessageReceiver* Target);
+  TTWThreadFind(TTWFileList* FileList, const TTWConfig& Cfg, TTWMessageTarget* Target);
   ~TTWThreadFind() override;  // waits for the thread
 
   // --- The steps, in the order Execute runs them
@@ -160,7 +160,7 @@ class TTWThreadFind : public TThread {
 
   TTWFileList* FFileList;
   const TTWConfig& FCfg;
-  TTWMessageReceiver* FTarget;
+  TTWMessageTarget* FTarget;
   TTWArrayMasks FSearchMasks;
   TTWArrayMasks FDirectoryExceptions;
 };

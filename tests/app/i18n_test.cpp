@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/globals.h"
 #include "app/tw_i18n.h"
 #include "app/tw_plural.h"
 #include "support/null_platform.h"
@@ -468,6 +469,85 @@ TEST(PluralRule, ReadsTheRulesOfTheCatalogsAndRefusesWhatItCannotRead) {
                 .FormFor(0),
             0);
   EXPECT_EQ(TTWPluralRule::FromHeader("Language: fr\n").FormFor(0), 1);
+}
+
+// A host whose 8-bit text is Latin-1, as a Windows code page is: what it lacks is lost.
+class TLatin1Platform : public TLocalePlatform {
+ public:
+  std::string Utf8ToSystemText(const std::string& Utf8) override {
+    std::string Out;
+    for (size_t I = 0; I < Utf8.size(); ++I) {
+      const unsigned char C = static_cast<unsigned char>(Utf8[I]);
+      if (C < 0x80) {
+        Out += static_cast<char>(C);
+      } else if ((C == 0xC2 || C == 0xC3) && I + 1 < Utf8.size()) {
+        Out += static_cast<char>(((C & 0x03) << 6) | (Utf8[++I] & 0x3F));
+      } else {
+        Out += '?';
+        while (I + 1 < Utf8.size() && (Utf8[I + 1] & 0xC0) == 0x80) ++I;
+      }
+    }
+    return Out;
+  }
+  std::string SystemTextToUtf8(const std::string& Text) override {
+    std::string Out;
+    for (char Ch : Text) {
+      const unsigned char C = static_cast<unsigned char>(Ch);
+      if (C < 0x80) {
+        Out += Ch;
+      } else {
+        Out += static_cast<char>(0xC0 | (C >> 6));
+        Out += static_cast<char>(0x80 | (C & 0x3F));
+      }
+    }
+    return Out;
+  }
+};
+
+// Translated and untranslated texts of the program come in one form: the 8-bit text, or
+// UTF-8 for a window that shows texts through the wide API; texts of the system join them
+// in that form.
+TEST(InterfaceTexts, OneFormForTranslationsTheProgramsOwnTextsAndTheSystems) {
+  ResetTranslationLayer();
+  TLatin1Platform P;
+  ScopedPlatform Scope{P};
+  P.Files["/opt/tidewell/locale/ja/LC_MESSAGES/default.mo"] =
+      MakeCatalog({{"Finished", "\xe5\xae\x8c\xe4\xba\x86"},
+                   {"Size",
+                    "Gr\xc3\xb6\xc3\x9f"
+                    "e"}});
+  UseLanguage("ja");
+  const std::string Path = "C:\\caf\xe9.tmp";  // Latin-1, as the system names it
+  const struct {
+    bool Utf8;
+    const char* Finished;
+    const char* Size;
+    const char* Copyright;  // untranslated, with a character beyond ASCII
+    const char* Path;
+  } cases[] = {
+      {false, "??",
+       "Gr\xf6\xdf"
+       "e",
+       "\xa9 2025", "C:\\caf\xe9.tmp"},
+      {true, "\xe5\xae\x8c\xe4\xba\x86",
+       "Gr\xc3\xb6\xc3\x9f"
+       "e",
+       "\xc2\xa9 2025", "C:\\caf\xc3\xa9.tmp"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Utf8 ? "UTF-8" : "8-bit text");
+    SetInterfaceTextsUtf8(c.Utf8);
+    EXPECT_EQ(InterfaceTextsUtf8(), c.Utf8);
+    EXPECT_EQ(Translate("Finished"), c.Finished);
+    EXPECT_EQ(Translate("Size"), c.Size);
+    EXPECT_EQ(Translate("\xc2\xa9 2025"), c.Copyright);
+    EXPECT_EQ(InterfaceText(Path), c.Path);
+    // A message that holds a path holds it in the same form as its words.
+    EXPECT_NE(OpenErrorText(Path, "gone").find(std::string("\"") + c.Path + "\""),
+              std::string::npos);
+  }
+  ResetTranslationLayer();
+  EXPECT_FALSE(InterfaceTextsUtf8());
 }
 
 }  // namespace

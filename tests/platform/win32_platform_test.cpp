@@ -424,6 +424,16 @@ TEST(Win32Text, TranslationsComeInTheAnsiCodePage) {
   EXPECT_NE(Japanese.find(" (ja)"), std::string::npos);
 }
 
+TEST(Win32Text, SystemTextComesBackAsUtf8) {
+  if (GetACP() != 1252) GTEST_SKIP() << "the cases are written for code page 1252";
+  std::unique_ptr<TTWPlatform> P = CreateHostPlatform();
+  EXPECT_EQ(P->SystemTextToUtf8("C:\\caf\xe9.tmp \xa9"), "C:\\caf\xc3\xa9.tmp \xc2\xa9");
+  EXPECT_EQ(P->SystemTextToUtf8("plain"), "plain");
+  EXPECT_EQ(P->SystemTextToUtf8(""), "");
+  // And back, as the code page has it.
+  EXPECT_EQ(P->Utf8ToSystemText(P->SystemTextToUtf8("caf\xe9 \xa9")), "caf\xe9 \xa9");
+}
+
 TEST(Win32Systems, TheRunningSystemIsTheOnlyOne) {
   std::unique_ptr<TTWPlatform> P = CreateHostPlatform();
   const TTWSystemList L = P->FindSystems();

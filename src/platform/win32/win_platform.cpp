@@ -285,7 +285,8 @@ class TWinPlatform : public TTWPlatform {
   // --- Shell
 
   void OpenLink(const std::string& Target) override {
-    if (Target.empty()) return;
+    // The shell runs what a path names: only a web address or a help document is opened.
+    if (!LinkTargetIsOpenable(Target)) return;
     ShellExecuteA(nullptr, "Open", Target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
   }
 
