@@ -1,0 +1,137 @@
+#include "dialogs/win32/tw_win_file_list.h"
+
+#include "app/win32/tw_win_text.h"
+#include "app/win32/tw_win_window.h"
+
+TTWWinFileList::TTWWinFileList(TTWFileRows& Rows) : FRows(Rows) {
+  FRows.SetListener(this);
+}
+
+TTWWinFileList::~TTWWinFileList() {
+  FRows.SetListener(nullptr);
+}
+
+void TTWWinFileList::Attach(HWND List, const int* Widths) {
+  FList = List;
+  DWORD Ex = LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_INFOTIP;
+  if (FRows.HasTicks()) Ex |= LVS_EX_CHECKBOXES;
+  ListView_SetExtendedListViewStyle(FList, Ex);
+  // The ticks are the entries': the control asks for them as it asks for the texts.
+  if (FRows.HasTicks()) SendMessageW(FList, LVM_SETCALLBACKMASK, LVIS_STATEIMAGEMASK, 0);
+  for (int C = 0; C < FRows.ColumnCount(); ++C) {
+    LVCOLUMNW Column{};
+    Column.mask = LVCF_WIDTH | LVCF_FMT | LVCF_TEXT;
+    Column.fmt = C == FRows.SizeColumn() ? LVCFMT_RIGHT : LVCFMT_LEFT;
+    Column.cx = Scaled(Widths[C]);
+    Column.pszText = const_cast<wchar_t*>(L"");
+    SendMessageW(FList, LVM_INSERTCOLUMNW, static_cast<WPARAM>(C),
+                 reinterpret_cast<LPARAM>(&Column));
+  }
+}
+
+void TTWWinFileList::SetCaption(int Column, const std::wstring& Caption) {
+  LVCOLUMNW C{};
+  C.mask = LVCF_TEXT;
+  C.pszText = const_cast<wchar_t*>(Caption.c_str());
+  SendMessageW(FList, LVM_SETCOLUMNW, static_cast<WPARAM>(Column), reinterpret_cast<LPARAM>(&C));
+}
+
+void TTWWinFileList::ShowSortColumn(int Column, bool Descending) {
+  HWND Header = ListView_GetHeader(FList);
+  const int Count = Header ? Header_GetItemCount(Header) : 0;
+  for (int I = 0; I < Count; ++I) {
+    HDITEMW Item{};
+    Item.mask = HDI_FORMAT;
+    SendMessageW(Header, HDM_GETITEMW, static_cast<WPARAM>(I), reinterpret_cast<LPARAM>(&Item));
+    Item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+    if (I == Column) Item.fmt |= Descending ? HDF_SORTDOWN : HDF_SORTUP;
+    SendMessageW(Header, HDM_SETITEMW, static_cast<WPARAM>(I), reinterpret_cast<LPARAM>(&Item));
+  }
+}
+
+std::vector<int> TTWWinFileList::SelectedRows() const {
+  std::vector<int> Rows;
+  int I = -1;
+  while ((I = ListView_GetNextItem(FList, I, LVNI_SELECTED)) >= 0) Rows.push_back(I);
+  return Rows;
+}
+
+void TTWWinFileList::ResetView() {
+  FQuiet = true;
+  ListView_SetItemState(FList, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  FQuiet = false;
+  if (FRows.RowCount() > 0) ListView_EnsureVisible(FList, 0, FALSE);
+}
+
+bool TTWWinFileList::OnNotify(NMHDR* Header, LRESULT& Result) {
+  if (Header->hwndFrom != FList) return false;
+  Result = 0;
+  switch (Header->code) {
+    case LVN_GETDISPINFOW: {
+      LVITEMW& Item = reinterpret_cast<NMLVDISPINFOW*>(Header)->item;
+      if (Item.iItem < 0 || Item.iItem >= FRows.RowCount()) return true;
+      if ((Item.mask & LVIF_TEXT) && Item.pszText && Item.cchTextMax > 0) {
+        const std::wstring Text = ShownWide(FRows.ShownText(Item.iItem, Item.iSubItem));
+        lstrcpynW(Item.pszText, Text.c_str(), Item.cchTextMax);
+      }
+      if ((Item.mask & LVIF_STATE) && FRows.HasTicks()) {
+        Item.state = INDEXTOSTATEIMAGEMASK(FRows.Ticked(Item.iItem) ? 2 : 1);
+        Item.stateMask = LVIS_STATEIMAGEMASK;
+      }
+      return true;
+    }
+    case LVN_GETINFOTIPW: {
+      // A path cut by the column's width is shown whole under the mouse.
+      auto* Tip = reinterpret_cast<NMLVGETINFOTIPW*>(Header);
+      if (Tip->iItem >= 0 && Tip->iItem < FRows.RowCount() && Tip->cchTextMax > 0) {
+        const std::wstring Text = ShownWide(FRows.ShownText(Tip->iItem, FRows.PathColumn()));
+        lstrcpynW(Tip->pszText, Text.c_str(), Tip->cchTextMax);
+      }
+      return true;
+    }
+    case LVN_ODFINDITEMW:
+      Result = -1;  // no search by typing: the keys are the list's (Space)
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TTWWinFileList::RowsReset() {
+  if (!FList) return;
+  FQuiet = true;
+  SendMessageW(FList, LVM_SETITEMCOUNT, static_cast<WPARAM>(FRows.RowCount()), 0);
+  ListView_SetItemState(FList, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  FQuiet = false;
+  InvalidateRect(FList, nullptr, TRUE);
+}
+
+void TTWWinFileList::RowsAboutToBeSorted() {
+  if (!FList) return;
+  FSortSelected = SelectedRows();
+  FSortFocused = ListView_GetNextItem(FList, -1, LVNI_FOCUSED);
+}
+
+void TTWWinFileList::RowsSorted(const std::vector<int>& NewRowOf) {
+  if (!FList) return;
+  // The selection and the focus stay on their entries, at their new rows.
+  if (!FSortSelected.empty() || FSortFocused >= 0) {
+    FQuiet = true;
+    ListView_SetItemState(FList, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    for (int Old : FSortSelected)
+      if (Old >= 0 && Old < static_cast<int>(NewRowOf.size()))
+        ListView_SetItemState(FList, NewRowOf[static_cast<size_t>(Old)], LVIS_SELECTED,
+                              LVIS_SELECTED);
+    if (FSortFocused >= 0 && FSortFocused < static_cast<int>(NewRowOf.size()))
+      ListView_SetItemState(FList, NewRowOf[static_cast<size_t>(FSortFocused)], LVIS_FOCUSED,
+                            LVIS_FOCUSED);
+    FQuiet = false;
+  }
+  FSortSelected.clear();
+  FSortFocused = -1;
+  InvalidateRect(FList, nullptr, FALSE);
+}
+
+void TTWWinFileList::RowsTicked(int First, int Last) {
+  if (FList) ListView_RedrawItems(FList, First, Last);
+}
