@@ -551,14 +551,19 @@ LRESULT TFrmMain::OnNotify(NMHDR* Header) {
 
 void TFrmMain::FormCanResize() {
   // The minimum size is the window's own (WM_GETMINMAXINFO); the status fields follow the
-  // bottom edge; the path takes the width that the counts leave.
+  // bottom edge; the path takes the width that the counts leave. A minimised window has
+  // no client area: it is laid out again when restored.
+  if (IsIconic(FHandle)) return;
   RECT Client;
   GetClientRect(FHandle, &Client);
   const int H = Scaled(23), LW = Scaled(84);
   MoveWindow(pnlStatusLabel, 0, Client.bottom - H, LW, H, TRUE);
   const int Right = static_cast<int>(Client.right), Top = static_cast<int>(Client.bottom) - H;
-  const int CW = FCountWidth;
-  MoveWindow(pnlStatusValue, LW, Top, std::max(0, Right - LW - CW), H, TRUE);
+  // The path keeps some room; the counts give way (Wine's path ellipsis fails on a field
+  // too narrow for the ellipsis itself).
+  const int ValueWidth = std::max(Scaled(60), Right - LW - FCountWidth);
+  const int CW = std::max(0, std::min(FCountWidth, Right - LW - ValueWidth));
+  MoveWindow(pnlStatusValue, LW, Top, ValueWidth, H, TRUE);
   MoveWindow(pnlStatusCount, std::max(LW, Right - CW), Top, CW, H, TRUE);
 }
 
