@@ -7,8 +7,9 @@
 #   scripts/test-windows.sh [LINUX_TIDEWELL_CLI]
 #
 # Without an argument a Release build of the Linux program is made in build/rel.
-# Everything Wine touches lives in a temporary folder (prefix, HOME, trash); no display
-# is needed. TW_KEEP_WINE=1 keeps that folder.
+# Everything Wine touches lives in a temporary folder (prefix, HOME, trash). The desktop
+# program tidewell.exe is built for both and its windows are driven on a virtual display
+# (Xvfb) of their own. TW_KEEP_WINE=1 keeps that folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$PWD
@@ -27,13 +28,23 @@ test_targets() {  # DIR: the test programs CMake knows
 
 echo "== cross-build x86_64 (build/mingw64)"
 configure build/mingw64 mingw-x86_64.cmake
-cmake --build build/mingw64 -j "$jobs" --target tidewell-cli $(test_targets build/mingw64)
+cmake --build build/mingw64 -j "$jobs" --target tidewell-cli tidewell tw_windows_gui_tests \
+  $(test_targets build/mingw64)
 stamp
 echo "== cross-build i686 (build/mingw32)"
 configure build/mingw32 mingw-i686.cmake
-cmake --build build/mingw32 -j "$jobs" --target tidewell-cli $(test_targets build/mingw32)
-file build/mingw32/bin/tidewell-cli.exe | grep -q 'PE32 executable' ||
-  { echo "build/mingw32/bin/tidewell-cli.exe is not a 32-bit program" >&2; exit 1; }
+cmake --build build/mingw32 -j "$jobs" --target tidewell-cli tidewell $(test_targets build/mingw32)
+for exe in tidewell-cli tidewell; do
+  file build/mingw32/bin/$exe.exe | grep -q 'PE32 executable' ||
+    { echo "build/mingw32/bin/$exe.exe is not a 32-bit program" >&2; exit 1; }
+done
+# Static: a bare Windows has none of the compiler's libraries.
+for exe in build/mingw64/bin/tidewell.exe build/mingw32/bin/tidewell.exe; do
+  if x86_64-w64-mingw32-objdump -p "$exe" | grep -iE 'DLL Name: (libstdc|libgcc|libwinpthread)'; then
+    echo "$exe needs the compiler's libraries" >&2
+    exit 1
+  fi
+done
 stamp
 
 linux_cli=${1:-}
@@ -47,7 +58,9 @@ fi
 linux_cli=$(cd "$(dirname "$linux_cli")" && pwd)/$(basename "$linux_cli")
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/tidewell-wine.XXXXXX")
+xvfb_pid=
 cleanup() {
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
   for p in "$tmp"/*/; do WINEPREFIX=${p%/} wineserver -k 2>/dev/null || true; done
   if [ "${TW_KEEP_WINE:-0}" != 1 ]; then rm -rf "$tmp"; else echo "kept $tmp"; fi
 }
@@ -166,7 +179,7 @@ use "$P0"
 # The sources (test data) as drive S: of the prefix.
 ln -s "$src" "$P0/dosdevices/s:"
 export TW_SOURCE_DIR='S:\'
-cp build/mingw64/bin/tw_*_tests.exe "$P0/zroot/tw/"
+for t in $(test_targets build/mingw64); do cp "build/mingw64/bin/$t.exe" "$P0/zroot/tw/"; done
 # A Unix link to a file and to a folder, with a canary behind them, for the backend's
 # tests of links as Wine shows them.
 mkdir -p "$P0/drive_c/links/outside"
@@ -189,6 +202,33 @@ done
 [ "$(cat "$P0/drive_c/links/outside/canary.txt")" = canary ] || { echo "canary changed" >&2; failed=1; }
 wineserver -k || true
 stamp
+
+echo "== the desktop program's windows under wine64 on a virtual display"
+# A copy of the sample: a whole run deletes what it finds there. The program's files lie
+# beside the test program, as they lie beside tidewell.exe.
+G=$tmp/gui
+copy_sample "$G"
+use "$G"
+cp -r build/mingw64/bin/tidewell.exe build/mingw64/bin/tw_windows_gui_tests.exe \
+  build/mingw64/bin/lamecore.dll build/mingw64/bin/logo.png build/mingw64/bin/locale "$G/zroot/tw/"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+[ -s "$tmp/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$(head -1 "$tmp/display")
+# A hung window must not hang CI: each run has its time.
+if out=$(timeout 900 wine 'Z:\tw\tw_windows_gui_tests.exe' --gtest_brief=1 2>&1); then
+  echo "tw_windows_gui_tests.exe: $(printf '%s\n' "$out" | tr -d '\r' | grep -E '^\[  PASSED' | tail -1)"
+else
+  printf '%s\n' "$out" | tr -d '\r'
+  echo "tw_windows_gui_tests.exe FAILED" >&2
+  failed=1
+fi
+wineserver -k || true
+kill "$xvfb_pid" 2>/dev/null || true
+xvfb_pid=
+export DISPLAY=
+stamp
 [ $failed = 0 ] || exit 1
-echo "i686: built (tidewell-cli.exe and the test programs); not run, see README"
+echo "i686: built (tidewell-cli.exe, tidewell.exe and the test programs); not run, see README"
 echo "windows checks passed in $(( $(date +%s) - t0 )) s"
