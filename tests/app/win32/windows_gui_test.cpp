@@ -22,6 +22,7 @@
 
 #include "app/tw_i18n.h"
 #include "app/tw_languages.h"
+#include "app/tw_run_progress.h"
 #include "app/win32/tw_frm_about.h"
 #include "app/win32/tw_frm_main.h"
 #include "app/win32/tw_win_startup.h"
@@ -187,7 +188,7 @@ TEST_P(WholeRun, TicksInTheReviewAreDeletedAndReported) {
       WriteSettings(std::string("whole") + char('0' + Method), With(Method));
 
   std::vector<std::wstring> Reported;
-  std::wstring Outcome, Total;
+  std::wstring Outcome, Total, Count;
   const int Code = Run({"/f", Settings}, [&] {
     HWND M = Main();
     ASSERT_TRUE(M);
@@ -214,6 +215,7 @@ TEST_P(WholeRun, TicksInTheReviewAreDeletedAndReported) {
     twd::Click(twd::Control(D, "bbtnClose"));
     ASSERT_TRUE(twd::WaitFor([&] { return Idle(M); }));
     EXPECT_EQ(Label(M), L" " + Shown("Finished"));
+    Count = twd::Text(twd::Control(M, "pnlStatusCount"));
     EXPECT_TRUE(twd::MenuEnabled(GetSystemMenu(M, FALSE), SC_CLOSE));
     twd::Click(twd::Control(M, "bbtnClose"));
   });
@@ -232,6 +234,8 @@ TEST_P(WholeRun, TicksInTheReviewAreDeletedAndReported) {
   EXPECT_TRUE(Exists(Kept));
   if (Method != 1) {
     EXPECT_EQ(Total, L"0.01 MB");
+    // Beside the path, what the run freed.
+    EXPECT_EQ(Count, L" " + Wide(OutcomeText(TTWRunOutcome{3, 9000, 0}, false)) + L" ");
   }
 }
 
@@ -565,6 +569,9 @@ TEST_F(WinGui, MaskListsAddThroughTheInputBoxAndRemove) {
 
 TEST_F(WinGui, HintsOfTheOptionsShowInTheStatusBar) {
   const std::string Settings = WriteSettings("hints");
+  const std::wstring Expected =
+      L"  " + Wide(Translate("Overwrites files with random data and erases them to "
+                             "make sure that the files are permanently gone."));
   std::wstring Hint;
   Run({"/f", Settings}, [&] {
     HWND M = Main();
@@ -584,12 +591,12 @@ TEST_F(WinGui, HintsOfTheOptionsShowInTheStatusBar) {
       // The simple part reads as part 0.
       SendMessageW(Bar, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(Buf));
       Hint = Buf;
-      return Hint.size() > 2;
+      // A move the pointer made before may still show the hint of another control.
+      return Hint == Expected;
     });
     twd::Click(twd::Control(O, "bbtnCancel"));
   });
-  EXPECT_EQ(Hint, L"  " + Wide(Translate("Overwrites files with random data and erases them to "
-                                         "make sure that the files are permanently gone.")));
+  EXPECT_EQ(Hint, Expected);
 }
 
 // --- Languages
