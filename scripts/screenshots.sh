@@ -2,14 +2,29 @@
 # The README's screenshots: builds the program, lays out a sample Windows system in a
 # fresh temporary folder, and runs the screenshot tool under Xvfb, which walks through a
 # run (review declined, then a run confirmed to the report) and saves each window as the
-# X server shows it into docs/screenshots/. Your own files and trash are never touched.
+# X server shows it into docs/screenshots/. Then the same for the Windows program
+# (tidewell.exe, cross-built with MinGW) under Wine in a virtual desktop of its own, in
+# English and Japanese: docs/screenshots/win-*.png. Your own files and trash are never
+# touched.
+#
+#   scripts/screenshots.sh [--linux-only | --windows-only]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+linux=1
+windows=1
+case "${1:-}" in
+  --linux-only) windows=0 ;;
+  --windows-only) linux=0 ;;
+  "") ;;
+  *) echo "usage: $0 [--linux-only | --windows-only]" >&2; exit 2 ;;
+esac
 
 build=${BUILD_DIR:-build/release}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target tw_screenshots tidewell-cli tw_catalogs -j 2
+if [ $linux = 1 ]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$build" --target tw_screenshots tidewell-cli tw_catalogs -j 2
+fi
 
 sample=$(mktemp -d "${TMPDIR:-/tmp}/tidewell-shots.XXXXXX")
 trap 'rm -rf "$sample"' EXIT
@@ -30,11 +45,39 @@ export USER=tester
 mkdir -m 700 "$sample/run"
 export XDG_RUNTIME_DIR="$sample/run"
 settings="$sample/system.dat"
-# The settings as a first start writes them, the review on.
-"$build/bin/tidewell-cli" /f "$settings" settings >/dev/null
 
 out=docs/screenshots
 mkdir -p "$out"
-QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" \
-  "$build/bin/tw_screenshots" "$out" "$settings"
+if [ $linux = 1 ]; then
+  # The settings as a first start writes them, the review on.
+  "$build/bin/tidewell-cli" /f "$settings" settings >/dev/null
+  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" \
+    "$build/bin/tw_screenshots" "$out" "$settings"
+fi
+
+if [ $windows = 1 ]; then
+  win=${WIN_BUILD_DIR:-build/mingw64}
+  cmake -S . -B "$win" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake -DTW_BUILD_GUI=OFF \
+    -DTW_BUILD_BENCH=OFF >/dev/null
+  cmake --build "$win" --target tidewell tidewell-cli tw_winshots tw_branding tw_catalogs -j 2
+  export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  rm -f "$sample/.update-timestamp"  # "disable" would stop wineboot
+  wineboot -u >/dev/null 2>&1
+  wineserver -w
+  tw=$sample/zroot/tw
+  mkdir -p "$tw" "$sample/zroot/shots"
+  cp -r "$win"/bin/{tidewell.exe,tidewell-cli.exe,tw_winshots.exe,lamecore.dll,logo.png,locale} "$tw/"
+  # Fresh settings of a first start, whatever the Linux tour changed, in English; and in
+  # Japanese.
+  wine 'Z:\tw\tidewell-cli.exe' /f 'Z:\tw\system.dat' settings >/dev/null
+  sed -i 's/ Language="[^"]*"/ Language="en"/' "$tw/system.dat"
+  sed 's/ Language="en"/ Language="ja"/' "$tw/system.dat" >"$tw/ja.dat"
+  grep -q 'Language="ja"' "$tw/ja.dat"
+  # Wine's virtual desktop draws the frames and captions (there is no window manager).
+  xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
+    wine explorer /desktop=shots,900x700 "Z:\\tw\\tw_winshots.exe" "Z:\\shots" "Z:\\tw\\system.dat" "" all &&
+    wine explorer /desktop=shots,900x700 "Z:\\tw\\tw_winshots.exe" "Z:\\shots" "Z:\\tw\\ja.dat" -ja some'
+  wineserver -k 2>/dev/null || true
+  cp "$sample"/zroot/shots/win-*.png "$out/"
+fi
 ls -l "$out"

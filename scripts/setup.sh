@@ -9,9 +9,6 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev clang-format libgtest-d
           qt6-base-dev libgl-dev xvfb xauth fonts-dejavu-core librsvg2-bin
           # Japanese interface texts need a font with their glyphs.
           fonts-ipafont-gothic
-          # The review bench with an accessibility client: the accessibility bus, a
-          # private session bus and gdbus to wait for it.
-          at-spi2-core dbus-daemon libglib2.0-bin
           # Checks of the desktop file and the AppStream metainfo.
           desktop-file-utils appstream
           # The manual pages (groff, man) and the shell completion (the shells, and
@@ -22,7 +19,9 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev clang-format libgtest-d
           # The Windows build: MinGW-w64 cross compilers, GoogleTest sources, Wine 8.
           # (wine32 installs, but 32-bit programs need a kernel that runs i386 binaries.)
           g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools googletest
-          wine wine64 file)
+          wine wine64 file
+          # The zips for Windows users: CPack packs them, build-zip.sh checks their lists.
+          unzip)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
