@@ -143,14 +143,44 @@ TTWLResult TTWMessageReceiver::SendMessage(uint32_t Msg, TTWWParam WParam, TTWLP
   if (OnOwnerThread()) return FHandler ? FHandler(Msg, WParam, LParam) : 0;
 
   std::lock_guard<std::mutex> sending(FSendLock);
+  FSlotMsg = Msg;
+  FSlotWParam = WParam;
+  FSlotLParam = LParam;
+  FSlotLParams = nullptr;
+  FSlotCount = 1;
+  FSlotStop = nullptr;
+  SendAndWait();
+  return FSlotResult;
+}
+
+size_t TTWMessageReceiver::SendMessages(uint32_t Msg, TTWWParam WParam, const TTWLParam* LParams,
+                                        size_t Count, const std::atomic<bool>* Stop) {
+  if (Count == 0) return 0;
+  if (OnOwnerThread()) {
+    size_t handled = 0;
+    for (; handled < Count; ++handled) {
+      if (Stop && Stop->load(std::memory_order_relaxed)) break;
+      if (FHandler) FHandler(Msg, WParam, LParams[handled]);
+    }
+    return handled;
+  }
+  std::lock_guard<std::mutex> sending(FSendLock);
+  FSlotMsg = Msg;
+  FSlotWParam = WParam;
+  FSlotLParam = LParams[0];
+  FSlotLParams = LParams;
+  FSlotCount = Count;
+  FSlotStop = Stop;
+  SendAndWait();
+  return FSlotHandled;
+}
+
+void TTWMessageReceiver::SendAndWait() {
   if (FSenderBusy.load(std::memory_order_relaxed))
     FSenderBusy.store(false, std::memory_order_relaxed);
   const int cpu = CurrentCpu();
   if (FSenderCpu.load(std::memory_order_relaxed) != cpu)
     FSenderCpu.store(cpu, std::memory_order_relaxed);
-  FSlotMsg = Msg;
-  FSlotWParam = WParam;
-  FSlotLParam = LParam;
   FSlot.store(SlotFull, std::memory_order_seq_cst);
   if (FReceiverSleeping.load(std::memory_order_seq_cst)) WakeReceiver();
 
@@ -167,7 +197,6 @@ TTWLResult TTWMessageReceiver::SendMessage(uint32_t Msg, TTWWParam WParam, TTWLP
     FSenderSleeping.store(false, std::memory_order_relaxed);
   }
   // The slot stays Done: a store of Empty would only move its line once more.
-  return FSlotResult;
 }
 
 void TTWMessageReceiver::SenderWillBeBusy() {
@@ -215,10 +244,23 @@ bool TTWMessageReceiver::HandleSent() {
       if (Self->FSenderSleeping.load(std::memory_order_seq_cst)) Self->WakeSender();
     }
   } complete{this, result};
-  ++FSentCount;
   FSenderActive = true;
-  if (FHandler) result = FHandler(FSlotMsg, FSlotWParam, FSlotLParam);
+  HandleSlot(result);
   return true;
+}
+
+void TTWMessageReceiver::HandleSlot(TTWLResult& Result) {
+  // Counted as each one is handed over: a handler that throws ends a row, and what was
+  // handed over stays counted.
+  FSlotHandled = 0;
+  const size_t count = FSlotLParams ? FSlotCount : 1;
+  for (; FSlotHandled < count;) {
+    if (FSlotStop && FSlotStop->load(std::memory_order_relaxed)) break;
+    const TTWLParam lparam = FSlotLParams ? FSlotLParams[FSlotHandled] : FSlotLParam;
+    ++FSlotHandled;
+    ++FSentCount;
+    if (FHandler) Result = FHandler(FSlotMsg, FSlotWParam, lparam);
+  }
 }
 
 bool TTWMessageReceiver::HandleOnePosted() {

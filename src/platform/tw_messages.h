@@ -44,6 +44,18 @@ class TTWMessageTarget {
   virtual ~TTWMessageTarget() = default;
   virtual TTWLResult SendMessage(uint32_t Msg, TTWWParam WParam, TTWLParam LParam) = 0;
   virtual void PostMessage(uint32_t Msg, TTWWParam WParam, TTWLParam LParam) = 0;
+  // Sends Msg once for each of the Count LParams, in their order, as that many sends
+  // would; before each one, a set Stop ends the row. Returns how many were handled (each
+  // of them before this returns). A target that can hand them over at once does so.
+  virtual size_t SendMessages(uint32_t Msg, TTWWParam WParam, const TTWLParam* LParams,
+                              size_t Count, const std::atomic<bool>* Stop) {
+    size_t Handled = 0;
+    for (; Handled < Count; ++Handled) {
+      if (Stop && Stop->load(std::memory_order_acquire)) break;
+      SendMessage(Msg, WParam, LParams[Handled]);
+    }
+    return Handled;
+  }
   // Hints about the sender's next sends, for a target that waits awake for them; the
   // others need not care.
   virtual void SenderWillBeBusy() {}
@@ -75,6 +87,10 @@ class TTWMessageReceiver final : public TTWMessageTarget {
   // Returns after the receiver's thread has handled the message, with the handler's
   // result. On the receiver's own thread the handler is called directly.
   TTWLResult SendMessage(uint32_t Msg, TTWWParam WParam, TTWLParam LParam) override;
+  // A row of sends in one hand-off: the receiver's thread handles them in a row and the
+  // sender is woken once.
+  size_t SendMessages(uint32_t Msg, TTWWParam WParam, const TTWLParam* LParams, size_t Count,
+                      const std::atomic<bool>* Stop) override;
   // Queues the message and returns at once.
   void PostMessage(uint32_t Msg, TTWWParam WParam, TTWLParam LParam) override;
   // The sending thread says that it will be busy for a while before it sends again: the
@@ -102,6 +118,10 @@ class TTWMessageReceiver final : public TTWMessageTarget {
   enum : uint32_t { SlotEmpty = 0, SlotFull = 1, SlotBusy = 2, SlotDone = 3 };
 
   bool OnOwnerThread() const;
+  // Fills the slot and waits until it is handled; the result is in FSlotResult.
+  void SendAndWait();
+  // The handler over the messages of the slot, counting them in FSlotHandled.
+  void HandleSlot(TTWLResult& Result);
   bool HasWork() const;
   bool HandleSent();  // the slot, if full
   bool HandleOnePosted();
@@ -125,6 +145,10 @@ class TTWMessageReceiver final : public TTWMessageTarget {
   TTWWParam FSlotWParam = 0;
   TTWLParam FSlotLParam = 0;
   TTWLResult FSlotResult = 0;
+  const TTWLParam* FSlotLParams = nullptr;  // a row of sends: Count LParams
+  size_t FSlotCount = 1;
+  const std::atomic<bool>* FSlotStop = nullptr;
+  size_t FSlotHandled = 0;
   std::atomic<int> FSenderCpu{-1};  // where the last sender ran
   std::atomic<bool> FSenderBusy{false};
 

@@ -96,6 +96,73 @@ TEST_P(MessagesTest, SenderHintsLoseAndReorderNothing) {
   EXPECT_EQ(log.Msgs.back(), WM_FINDFINISHED);
 }
 
+// A row of sends in one hand-off arrives as that many sends: each text once, in order,
+// valid during its call, between single sends; a stop set by a handler (as Cancel does on
+// the window's thread) ends the row before the next text, and the sender learns how many
+// went. On the receiver's own thread the same, with direct calls.
+TEST_P(MessagesTest, RowOfSendsArrivesInOrderAndStopsWhereAsked) {
+  struct TCase {
+    int Rows, Size, StopAt;  // StopAt: the text whose handler sets the stop; -1 none
+    bool OwnThread;
+  } cases[] = {{40, 64, -1, false}, {3, 5, 7, false}, {2, 3, 0, false}, {3, 4, 5, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Rows << "x" << c.Size << " stop " << c.StopAt
+                                    << (c.OwnThread ? " own thread" : ""));
+    TTWMessageReceiver r;
+    r.SetSpinning(GetParam());
+    std::atomic<bool> stop{false}, finished{false};
+    std::vector<std::string> texts;
+    r.SetHandler([&](uint32_t Msg, TTWWParam, TTWLParam L) -> TTWLResult {
+      if (Msg == WM_FINDFINISHED) finished = true;
+      if (Msg != WM_SHOWSTATUS) return 0;
+      texts.emplace_back(reinterpret_cast<const char*>(L));
+      if (static_cast<int>(texts.size()) - 1 == c.StopAt) stop = true;
+      return 0;
+    });
+    std::vector<size_t> went;
+    auto send = [&] {
+      int n = 0;
+      for (int row = 0; row < c.Rows; ++row) {
+        std::vector<std::string> batch;
+        std::vector<TTWLParam> params;
+        for (int i = 0; i < c.Size; ++i) batch.push_back("t" + std::to_string(n++));
+        for (const std::string& t : batch) params.push_back(reinterpret_cast<TTWLParam>(t.c_str()));
+        went.push_back(r.SendMessages(WM_SHOWSTATUS, 0, params.data(), params.size(), &stop));
+        for (std::string& t : batch) t.assign("overwritten after the call");
+        const std::string single = "single" + std::to_string(row);
+        r.SendMessage(WM_SHOWSTATUS, 0, reinterpret_cast<TTWLParam>(single.c_str()));
+      }
+      r.PostMessage(WM_FINDFINISHED, 0, 0);
+    };
+    if (c.OwnThread) {
+      send();
+    } else {
+      std::thread worker(send);
+      r.RunUntil([&] { return finished.load(); });
+      worker.join();
+    }
+    std::vector<std::string> want;
+    std::vector<size_t> wantWent;
+    bool stopped = false;
+    auto show = [&](const std::string& T) {
+      want.push_back(T);
+      if (static_cast<int>(want.size()) - 1 == c.StopAt) stopped = true;
+    };
+    for (int row = 0, n = 0; row < c.Rows; ++row) {
+      size_t k = 0;
+      for (int i = 0; i < c.Size; ++i, ++n) {
+        if (stopped) continue;
+        show("t" + std::to_string(n));
+        ++k;
+      }
+      wantWent.push_back(k);
+      show("single" + std::to_string(row));  // a single send heeds no stop
+    }
+    EXPECT_EQ(texts, want);
+    EXPECT_EQ(went, wantWent);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(SpinAndBlock, MessagesTest, ::testing::Values(false, true),
                          [](const auto& Info) { return Info.param ? "Spinning" : "Blocking"; });
 
