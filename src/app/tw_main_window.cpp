@@ -263,7 +263,7 @@ void TTWMainWindow::StartFind() {
   FCanceled = false;
   FSummed = 0;
   FFoundBytes = 0;
-  FDeleteTotal = FDeleteShown = 0;
+  FDeleteTotal = 0;
   FWorked = 0;
   FPhaseStart = Platform().GetTickCount();
   try {
@@ -311,10 +311,10 @@ void TTWMainWindow::CancelRun() {
   FView.ShowStatusCount(std::string());
 }
 
-bool TTWMainWindow::HandleMessage(uint32_t Msg, TTWWParam, TTWLParam LParam) {
+bool TTWMainWindow::HandleMessage(uint32_t Msg, TTWWParam WParam, TTWLParam LParam) {
   switch (Msg) {
     case WM_SHOWSTATUS:
-      WMShowStatus(reinterpret_cast<const char*>(LParam));
+      WMShowStatus(reinterpret_cast<const char*>(LParam), WParam);
       return true;
     case WM_FINDFINISHED:
       WMFindFinished();
@@ -327,14 +327,15 @@ bool TTWMainWindow::HandleMessage(uint32_t Msg, TTWWParam, TTWLParam LParam) {
   }
 }
 
-void TTWMainWindow::WMShowStatus(const char* Text) {
+void TTWMainWindow::WMShowStatus(const char* Text, TTWWParam Done) {
   // The text belongs to the worker and lives only during this call: copied here.
   SetStatusValue(InterfaceText(Text ? std::string(Text) : std::string()));
   if (!FList || FCanceled) return;
   if (FThreadDelete) {
-    // Each text comes before its entry goes: the ones before it are done.
-    ++FDeleteShown;
-    FView.ShowStatusCount(DeletedSoFarText(FDeleteShown - 1, FDeleteTotal));
+    // The delete thread says with each text how many entries are done; its texts may run
+    // a burst ahead of its removals, so the path shown is not counted.
+    const int64_t done = std::min<int64_t>(static_cast<int64_t>(Done), FDeleteTotal);
+    FView.ShowStatusCount(DeletedSoFarText(done, FDeleteTotal));
   } else if (FThreadFind) {
     // The finder waits for this message to be handled: its list holds still meanwhile.
     UpdateFound();
@@ -387,7 +388,7 @@ void TTWMainWindow::WMFindFinished() {
 void TTWMainWindow::StartDelete() {
   SetStatusLabel(Translate("Delete Files:"));
   FPhaseStart = Platform().GetTickCount();
-  FDeleteTotal = FDeleteShown = 0;
+  FDeleteTotal = 0;
   for (int i = 0; i < FList->Count(); ++i) FDeleteTotal += FList->Items(i).Checked ? 1 : 0;
   FView.ShowStatusCount(DeletedSoFarText(0, FDeleteTotal));
   FThreadDelete = std::make_unique<TTWThreadDelete>(FList.get(), *Config, FTarget);

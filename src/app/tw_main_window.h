@@ -165,7 +165,8 @@ class TTWMainWindow {
   bool HandleMessage(uint32_t Msg, TTWWParam WParam, TTWLParam LParam);
   void WMFindFinished();
   void WMDeleteFinished();
-  void WMShowStatus(const char* Text);
+  // Done: how many ticked entries the deletion has finished (the finder sends 0).
+  void WMShowStatus(const char* Text, TTWWParam Done = 0);
 
   // Tearing the window down during a run (never in the program, where it cannot close
   // then): asks the workers to stop and calls Serve until they have ended, so that none
@@ -244,7 +245,6 @@ class TTWMainWindow {
   int FSummed = 0;
   int64_t FFoundBytes = 0;
   int64_t FDeleteTotal = 0;
-  int64_t FDeleteShown = 0;
   uint32_t FPhaseStart = 0;
   uint32_t FWorked = 0;
   // The platform the window was made with, which finds the systems; the one opened for

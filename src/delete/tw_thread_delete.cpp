@@ -14,8 +14,8 @@
 namespace {
 
 // A burst is read ahead of what it shows: the files that follow in one folder are made
-// ready for their removal first (reached, checked, held), then each one's status text is
-// sent and the file removed, so that the window's thread is asked for the texts in a row
+// ready for their removal first (reached, checked, held), then their status texts are
+// sent in a row and the files removed, so that the window's thread is woken once a burst
 // and sleeps between bursts instead of being woken for each file. The bounds keep the
 // status current and the files held open few.
 constexpr auto kBurstTime = std::chrono::milliseconds(25);
@@ -85,9 +85,12 @@ void TTWThreadDelete::DeleteEntries() {
     }
     return reach[i] == TTWDriveReach::Refused;
   };
-  auto show = [this](const TTWRecordFile& Entry) {
+  // With each text goes how many ticked entries are done: the window counts what has gone,
+  // never what is only shown (a burst's texts come before its files go).
+  TTWWParam done = 0;
+  auto show = [&](const TTWRecordFile& Entry) {
     if (FTarget) {
-      FTarget->SendMessage(WM_SHOWSTATUS, 0, reinterpret_cast<TTWLParam>(Entry.Path.c_str()));
+      FTarget->SendMessage(WM_SHOWSTATUS, done, reinterpret_cast<TTWLParam>(Entry.Path.c_str()));
     }
   };
   auto record = [](TTWRecordFile& Entry, bool Deleted) {
@@ -116,6 +119,7 @@ void TTWThreadDelete::DeleteEntries() {
     TTWFailure Failure;
   };
   std::vector<TPrepared> burst;
+  std::vector<TTWLParam> texts;
   // Backwards: a directory's contents come after it in the list, so they go first.
   for (int i = count - 1; i >= 0;) {
     if (Terminated()) break;
@@ -126,11 +130,12 @@ void TTWThreadDelete::DeleteEntries() {
     }
     if (!bursts || entry.Kind == TW_KIND_DIRECTORY) {
       deleteOne(entry);
+      ++done;
       --i;
       continue;
     }
-    // Nothing anyone sees changes before the burst is shown: the texts come in the same
-    // order, each before its file goes, and a stop is heeded before each file.
+    // Nothing anyone sees changes before the burst is shown: the texts come in the list's
+    // order, each before its file goes, and a stop is heeded before each text.
     const std::string_view folder = FolderOf(entry.Path);
     const auto began = std::chrono::steady_clock::now();
     int next = i;
@@ -148,27 +153,41 @@ void TTWThreadDelete::DeleteEntries() {
         p.Removal = Platform().PrepareRemoval(e.Path, toRecycleBin, e.Id);
         p.Failure = p.Removal ? TTWFailure::None : LastFailure();
       }
-      // The window's thread sleeps while a burst is prepared: woken a little before the
-      // burst's texts come, it is awake when the first one does.
-      if (FTarget && burst.size() + 8 == burstFiles) FTarget->SenderWillSendSoon();
       if ((burst.size() & 7) == 0 && std::chrono::steady_clock::now() - began >= kBurstTime) break;
     }
     const auto prepared = std::chrono::steady_clock::now() - began;
-    if (FTarget && burst.size() > 1 && burst.size() + 8 < burstFiles) FTarget->SenderWillSendSoon();
-    bool stopped = false;
-    for (TPrepared& p : burst) {
-      if (Terminated()) {
-        stopped = true;  // this file and the ones after it stay untouched
+    // The burst's texts go in a row, in one hand-off, the stop heeded before each: the
+    // window's thread sleeps while a burst is prepared and is woken once for its texts (a
+    // wake-up ahead of them had it spin through the last preparations, which cost more
+    // than the wake-up itself). Then the files whose texts were shown go, in the same
+    // order, each after its own text; one not shown is left untouched.
+    size_t shown = 0;
+    if (FTarget) {
+      texts.clear();
+      for (const TPrepared& p : burst)
+        texts.push_back(reinterpret_cast<TTWLParam>(FFileList->Items(p.Index).Path.c_str()));
+      shown =
+          FTarget->SendMessages(WM_SHOWSTATUS, done, texts.data(), texts.size(), TerminatedFlag());
+    } else {
+      while (shown < burst.size() && !Terminated()) ++shown;
+    }
+    bool stopped = shown < burst.size();
+    // The next status is a burst away: the window need not wait awake for it while the
+    // files go and the next ones are made ready.
+    if (FTarget && shown > 1 && (prepared >= kBusyTime || stopped)) FTarget->SenderWillBeBusy();
+    for (size_t k = 0; k < shown; ++k) {
+      // A stop that came while the texts were shown lets every file shown go, as if each
+      // had gone right after its text; one that comes later, while the files go, lets the
+      // file in hand finish and leaves the rest untouched.
+      if (k > 0 && !stopped && Terminated()) {
+        stopped = true;
         break;
       }
-      TTWRecordFile& e = FFileList->Items(p.Index);
-      show(e);
+      TPrepared& p = burst[k];
       SetLastFailure(p.Failure);
-      record(e, p.Removal && p.Removal->Commit());
+      record(FFileList->Items(p.Index), p.Removal && p.Removal->Commit());
+      ++done;
     }
-    // The next status is a burst away: the window need not wait awake for it, also not
-    // while the files removed are let go.
-    if (FTarget && !stopped && prepared >= kBusyTime) FTarget->SenderWillBeBusy();
     burst.clear();
     if (stopped) break;
     i = next;

@@ -28,6 +28,8 @@ class TThread {
 
  protected:
   virtual void Execute() = 0;
+  // The flag itself, for a wait that heeds it on another thread.
+  const std::atomic<bool>* TerminatedFlag() const { return &FTerminated; }
 
  private:
   std::mutex FLock;  // guards starting and joining

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -617,6 +618,15 @@ TEST_F(MainWindowTest, StatusCountsTheRunAndItsOutcome) {
     Fs.Refuse = C.Refuse;
     Config->Current.DeleteFiles.DeleteMethod = C.Method;
     Config->Current.DeleteFiles.ConformationDialog = 0;
+    // A count never runs ahead of what has gone (or stayed for good, as the refused file).
+    std::vector<int> Done;
+    View.OnCount = [&](const std::string& Text) {
+      int N = -1;
+      if (Text.find(" of 5 done") == std::string::npos) return;
+      std::sscanf(Text.c_str(), "%d", &N);
+      Done.push_back(N);
+      EXPECT_LE(N, 5 - Remaining() + (*C.Refuse ? 1 : 0)) << Text;
+    };
     Open();
     Main.btnRunClick();
     Finish();
@@ -629,9 +639,13 @@ TEST_F(MainWindowTest, StatusCountsTheRunAndItsOutcome) {
     EXPECT_EQ(*(begun - 1), "5 entries, 4.9 KB");
     for (auto I = View.Counts.begin() + 1; I != begun; ++I)
       EXPECT_NE(I->find("entr"), std::string::npos);
-    const std::vector<std::string> deleting(begun, View.Counts.end() - 1);
-    EXPECT_EQ(deleting, (std::vector<std::string>{"0 of 5 done", "0 of 5 done", "1 of 5 done",
-                                                  "2 of 5 done", "3 of 5 done", "4 of 5 done"}));
+    // One count as the deletion begins, then one with each path shown, rising to at most
+    // the four before the last.
+    ASSERT_EQ(Done.size(), 6u);
+    EXPECT_EQ(Done.front(), 0);
+    EXPECT_TRUE(std::is_sorted(Done.begin(), Done.end()));
+    EXPECT_LE(Done.back(), 4);
+    EXPECT_EQ(std::vector<std::string>(begun, View.Counts.end() - 1).size(), Done.size());
     EXPECT_EQ(View.Counts.back(), C.Outcome);
     EXPECT_EQ(View.Label, " Finished");
   }
@@ -672,14 +686,18 @@ TEST_F(MainWindowTest, NotificationWhenALongRunEndsAway) {
     View.Main = &Main;
     for (const char* F : kFiles) Fs.AddFile(F, 1000);
     View.Active = C.Active;
-    bool FindTimed = false;
+    bool FindTimed = false, DeleteTimed = false;
     View.OnCount = [&](const std::string& Text) {
       if (Text == "0 entries, 0 bytes") FindTimed = false;
       if (!FindTimed && Text.find("entr") != std::string::npos && Text != "0 entries, 0 bytes") {
         Fs.Ticks += C.FindMs;
         FindTimed = true;
       }
-      if (Text == "0 of 5 done") Fs.Ticks += C.DeleteMs / 2;
+      // The deletion's time, once, as it begins.
+      if (Text == "0 of 5 done" && !DeleteTimed) {
+        Fs.Ticks += C.DeleteMs;
+        DeleteTimed = true;
+      }
     };
     View.Review = [&](TTWFileList& L) {
       Fs.Ticks += C.ReviewMs;

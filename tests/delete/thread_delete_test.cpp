@@ -375,11 +375,41 @@ TEST_F(DeleteTest, CancelFinishesTheEntryInHandAndStops) {
   EXPECT_EQ(Messages.back(), WM_DELETEFINISHED);
 }
 
-// The files of a folder go in bursts: made ready first, then shown and removed one by
-// one. Whatever the burst, each status text comes while its object is still there and
-// after the one shown before it went, in the list's order backwards; a folder and an
-// unticked file end nothing early (the folder holding it stays, and gets its second try);
-// a stop lets the file in hand go and nothing after it.
+// Cancel pressed while the files of a burst go, after all their texts were shown: the
+// file in hand finishes, the ones after it stay untouched, whatever their texts said.
+TEST_F(DeleteTest, CancelWhileABurstGoesLetsOnlyTheFileInHandFinish) {
+  Fs.AddDir("C:\\d");
+  Add("C:\\d");
+  for (int i = 0; i < 5; ++i) {
+    Fs.AddFile("C:\\d\\f" + std::to_string(i), 1);
+    Add("C:\\d\\f" + std::to_string(i));
+  }
+  TTWThreadDelete* thread = nullptr;
+  Fs.OnDeleteFile = [&](const std::string& P) {
+    if (P == "C:\\d\\f3") thread->Terminate();  // the second file to go
+  };
+  Run(TW_DELETE_REMOVE, [&](TTWThreadDelete& T, const std::string&) { thread = &T; });
+  Fs.OnDeleteFile = nullptr;
+  EXPECT_EQ(Statuses, (TTexts{"C:\\d\\f4", "C:\\d\\f3", "C:\\d\\f2", "C:\\d\\f1", "C:\\d\\f0"}));
+  EXPECT_TRUE(Deleted("C:\\d\\f4") && Deleted("C:\\d\\f3"));
+  for (const char* p : {"C:\\d\\f2", "C:\\d\\f1", "C:\\d\\f0", "C:\\d"}) {
+    EXPECT_FALSE(Deleted(p)) << p;
+    EXPECT_TRUE(Fs.Exists(p)) << p;
+  }
+  for (int i = 0; i < List->Count(); ++i) {
+    if (!List->Items(i).Deleted) {
+      EXPECT_EQ(List->Items(i).Failure, TTWFailure::None) << List->Items(i).Path;
+    }
+  }
+  EXPECT_EQ(Messages.back(), WM_DELETEFINISHED);
+}
+
+// The files of a folder go in bursts: made ready first, then their texts shown in a row,
+// then removed in the same order. Whatever the burst, each status text comes while its
+// object is still there, in the list's order backwards; one at a time (burst 1), after the
+// one shown before it went; a folder's after everything shown before it went. A folder and
+// an unticked file end nothing early (the folder holding it stays, and gets its second
+// try); a stop lets the files shown go and nothing after them.
 TEST_F(DeleteTest, EachStatusComesJustBeforeItsObjectGoesWhateverTheBurst) {
   const TTexts order = {"C:\\e\\g2", "C:\\e\\g1", "C:\\e",       "C:\\d\\f9", "C:\\d\\f8",
                         "C:\\d\\f7", "C:\\d\\f6", "C:\\d\\s\\x", "C:\\d\\s",  "C:\\d\\f4",
@@ -407,13 +437,16 @@ TEST_F(DeleteTest, EachStatusComesJustBeforeItsObjectGoesWhateverTheBurst) {
         Add("C:\\e");
         file("C:\\e\\g1");
         file("C:\\e\\g2");
-        std::string last;
+        TTexts before;
         Run(method, [&](TTWThreadDelete& T, const std::string& S) {
           EXPECT_TRUE(Fs.Exists(S)) << S;
-          if (!last.empty() && last != "C:\\d") {
-            EXPECT_FALSE(Fs.Exists(last)) << last;
+          const bool folder = Fs.Find(S) && Fs.Find(S)->IsDir();
+          for (size_t k = (burst == 1 || folder) ? 0 : before.size(); k < before.size(); ++k) {
+            if (before[k] != "C:\\d") {
+              EXPECT_FALSE(Fs.Exists(before[k])) << before[k] << " before " << S;
+            }
           }
-          last = S;
+          before.push_back(S);
           if (stop && S == "C:\\d\\f3") T.Terminate();
         });
         const size_t shown = stop ? 11 : order.size();

@@ -328,6 +328,7 @@ bool TTWFakeFsPlatform::Unlink(const std::string& Path, const TTWFileId& Expecte
 }
 
 bool TTWFakeFsPlatform::DeleteFile(const std::string& Path, const TTWFileId& Expected) {
+  if (OnDeleteFile) OnDeleteFile(Path);
   if (!Unlink(Path, Expected, false)) return false;
   Removed.push_back(Path);
   return true;

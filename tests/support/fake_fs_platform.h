@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -62,6 +63,8 @@ class TTWFakeFsPlatform : public TTWNullPlatform {
   std::string TempPath = "C:\\windows\\temp\\";
   // Overwriting: a write fails after this many bytes in all (-1: never).
   int64_t FailWriteAfter = -1;
+  // Called by DeleteFile before it acts, with the path.
+  std::function<void(const std::string&)> OnDeleteFile;
 
   // What happened.
   int DetailsCalls = 0;
