@@ -11,8 +11,12 @@ constexpr size_t kChoiceLimit = 4096;
 }  // namespace
 
 std::string SystemChoiceFileName(const std::string& SettingsFile) {
-  const char delimiter = Platform().HostPathDelimiter();
-  const size_t end = SettingsFile.find_last_of(delimiter);
+  // A Windows path may use either slash; elsewhere a backslash is a character of a name.
+#ifdef _WIN32
+  const size_t end = SettingsFile.find_last_of("\\/");
+#else
+  const size_t end = SettingsFile.find_last_of(Platform().HostPathDelimiter());
+#endif
   const std::string folder =
       end == std::string::npos ? std::string() : SettingsFile.substr(0, end + 1);
   return folder + "system-choice";
