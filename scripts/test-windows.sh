@@ -28,7 +28,7 @@ test_targets() {  # DIR: the test programs CMake knows
 
 echo "== cross-build x86_64 (build/mingw64)"
 configure build/mingw64 mingw-x86_64.cmake
-cmake --build build/mingw64 -j "$jobs" --target tidewell-cli tidewell tw_windows_gui_tests \
+cmake --build build/mingw64 -j "$jobs" --target tidewell-cli tidewell tw_windows_gui_tests tw_catalogs \
   $(test_targets build/mingw64)
 stamp
 echo "== cross-build i686 (build/mingw32)"
