@@ -9,6 +9,9 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev clang-format libgtest-d
           qt6-base-dev libgl-dev xvfb xauth fonts-dejavu-core librsvg2-bin
           # Japanese interface texts need a font with their glyphs.
           fonts-ipafont-gothic
+          # The notification test's private session bus; the review bench with an
+          # accessibility client: the accessibility bus, and gdbus to wait for it.
+          at-spi2-core dbus-daemon
           # Checks of the desktop file and the AppStream metainfo.
           desktop-file-utils appstream
           # The manual pages (groff, man) and the shell completion (the shells, and

@@ -798,7 +798,7 @@ int32_t MoveInto(const TTarget& T, TTrash& Tr, const std::string& Text) {
       if (errno == EEXIST) continue;
       return TrashFail(TTWFailure::NoTrash, kErrAccessDenied);
     }
-    // One write, no flush: the trash specification asks for none, and a flush per item
+    // One write, no flush: the freedesktop Trash specification asks for none, and a flush per item
     // made a disk's trash several times slower than other tools' (the rename that
     // follows is ordered after this write by the journal of the common file systems).
     bool Written = WriteAllToFd(F.Get(), Text);
