@@ -60,12 +60,17 @@ if [ $windows = 1 ]; then
   cmake -S . -B "$win" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake -DTW_BUILD_GUI=OFF \
     -DTW_BUILD_BENCH=OFF >/dev/null
   cmake --build "$win" --target tidewell tidewell-cli tw_winshots tw_branding tw_catalogs -j 2
+  # A sample of its own: the Linux tour's confirmed run deleted what the first one held.
+  wsample=$(mktemp -d "${TMPDIR:-/tmp}/tidewell-winshots.XXXXXX")
+  trap 'rm -rf "$sample" "$wsample"' EXIT
+  bash scripts/make-sample-system.sh "$wsample" >/dev/null
+  export WINEPREFIX="$wsample" HOME="$wsample/home" XDG_DATA_HOME="$wsample/home/.local/share"
   export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-  rm -f "$sample/.update-timestamp"  # "disable" would stop wineboot
+  rm -f "$wsample/.update-timestamp"  # "disable" would stop wineboot
   wineboot -u >/dev/null 2>&1
   wineserver -w
-  tw=$sample/zroot/tw
-  mkdir -p "$tw" "$sample/zroot/shots"
+  tw=$wsample/zroot/tw
+  mkdir -p "$tw" "$wsample/zroot/shots"
   cp -r "$win"/bin/{tidewell.exe,tidewell-cli.exe,tw_winshots.exe,lamecore.dll,logo.png,locale} "$tw/"
   # Fresh settings of a first start, whatever the Linux tour changed, in English; and in
   # Japanese.
@@ -78,6 +83,6 @@ if [ $windows = 1 ]; then
     wine explorer /desktop=shots,900x700 "Z:\\tw\\tw_winshots.exe" "Z:\\shots" "Z:\\tw\\system.dat" "" all &&
     wine explorer /desktop=shots,900x700 "Z:\\tw\\tw_winshots.exe" "Z:\\shots" "Z:\\tw\\ja.dat" -ja some'
   wineserver -k 2>/dev/null || true
-  cp "$sample"/zroot/shots/win-*.png "$out/"
+  cp "$wsample"/zroot/shots/win-*.png "$out/"
 fi
 ls -l "$out"
