@@ -176,11 +176,26 @@ const char* BrowserItemName(int Item) {
 TTWMaskListNames MaskListNames(TTWMaskListId List) {
   switch (List) {
     case TTWMaskListId::FileExceptions:
-      return {"lbFileExceptions", "btnAddFileExceptions", "btnRemoveFileExceptions"};
+      return {"lbFileExceptions",
+              "btnAddFileExceptions",
+              "btnRemoveFileExceptions",
+              "gbFileExceptions",
+              N_("File exceptions (wildcards)"),
+              205};
     case TTWMaskListId::DirectoryExceptions:
-      return {"lbDirectoryExceptions", "btnAddDirectoryExceptions", "btnRemoveDirectoryExceptions"};
+      return {"lbDirectoryExceptions",
+              "btnAddDirectoryExceptions",
+              "btnRemoveDirectoryExceptions",
+              "gbDirectoryExceptions",
+              N_("Directory exceptions (wildcards)"),
+              402};
     default:
-      return {"lbFileSearchMasks", "btnAddFileSearchMask", "btnRemoveFileSearchMask"};
+      return {"lbFileSearchMasks",
+              "btnAddFileSearchMask",
+              "btnRemoveFileSearchMask",
+              "gbFileSearchMasks",
+              N_("File search masks (wildcards)"),
+              8};
   }
 }
 

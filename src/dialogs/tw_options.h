@@ -44,12 +44,20 @@ const char* BrowserItemName(int Item);
 // The three mask lists of the Advanced page.
 enum class TTWMaskListId { FileSearchMasks, FileExceptions, DirectoryExceptions };
 inline constexpr int TW_MASK_LIST_COUNT = 3;
-// Component names of each list and of its Add and Remove buttons.
+// Component names of each list, of its group box and of its Add and Remove buttons; the
+// box's caption (English; looked up when shown) and its left edge on the Advanced page.
 struct TTWMaskListNames {
   const char* List;
   const char* Add;
   const char* Remove;
+  const char* Box;
+  const char* Caption;
+  int Left;
 };
+// The lists in the order the Advanced page shows them, left to right.
+inline constexpr TTWMaskListId kMaskListIds[TW_MASK_LIST_COUNT] = {
+    TTWMaskListId::FileSearchMasks, TTWMaskListId::FileExceptions,
+    TTWMaskListId::DirectoryExceptions};
 TTWMaskListNames MaskListNames(TTWMaskListId List);
 // The input box of each Add button: its caption and prompt (English; looked up when
 // shown) and the longest line it takes.

@@ -183,29 +183,17 @@ TFrmOptions::TFrmOptions(QWidget* Parent) : QDialog(Parent) {
       N_("You should not change these settings unless you know what effect the changes will "
          "have on your system."));
 
-  struct TMaskBox {
-    TTWMaskListId List;
-    const char* BoxName;
-    const char* Caption;
-    int X;
-  };
-  const TMaskBox Boxes[TW_MASK_LIST_COUNT] = {
-      {TTWMaskListId::FileSearchMasks, "gbFileSearchMasks", N_("File search masks (wildcards)"), 8},
-      {TTWMaskListId::FileExceptions, "gbFileExceptions", N_("File exceptions (wildcards)"), 205},
-      {TTWMaskListId::DirectoryExceptions, "gbDirectoryExceptions",
-       N_("Directory exceptions (wildcards)"), 402},
-  };
-  for (const TMaskBox& B : Boxes) {
-    const TTWMaskListNames Names = MaskListNames(B.List);
-    const int I = static_cast<int>(B.List);
-    auto* Group = Make<QGroupBox>(tbsAdvanced, B.BoxName, B.Caption, B.X, 53, 189, 144);
+  for (const TTWMaskListId ListId : kMaskListIds) {
+    const TTWMaskListNames Names = MaskListNames(ListId);
+    const int I = static_cast<int>(ListId);
+    auto* Group = Make<QGroupBox>(tbsAdvanced, Names.Box, Names.Caption, Names.Left, 53, 189, 144);
     FMaskLists[I] = Make<TTWListBox>(Group, Names.List, 8, 20, 173, 80);
     auto* Add = Make<QPushButton>(Group, Names.Add, N_("Add"), 8, 108, 80, 25);
     auto* Remove = Make<QPushButton>(Group, Names.Remove, N_("Remove"), 101, 108, 80, 25);
     FMaskBoxes[I] = Group;
     FAddButtons[I] = Add;
     FRemoveButtons[I] = Remove;
-    const TTWMaskListId List = B.List;
+    const TTWMaskListId List = ListId;
     connect(Add, &QPushButton::clicked, this, [this, List] { FOptions.AddClick(List); });
     connect(Remove, &QPushButton::clicked, this, [this, List] { FOptions.RemoveClick(List); });
   }

@@ -196,32 +196,21 @@ void TFrmOptions::FormCreate() {
              N_("You should not change these settings unless you know what effect the changes "
                 "will have on your system."),
              0, Advanced);
-  struct TMaskBox {
-    TTWMaskListId List;
-    const char* BoxName;
-    const char* Caption;
-    int X;
-  };
-  const TMaskBox Boxes[TW_MASK_LIST_COUNT] = {
-      {TTWMaskListId::FileSearchMasks, "gbFileSearchMasks", N_("File search masks (wildcards)"), 8},
-      {TTWMaskListId::FileExceptions, "gbFileExceptions", N_("File exceptions (wildcards)"), 205},
-      {TTWMaskListId::DirectoryExceptions, "gbDirectoryExceptions",
-       N_("Directory exceptions (wildcards)"), 402},
-  };
-  for (const TMaskBox& B : Boxes) {
-    const TTWMaskListNames Names = MaskListNames(B.List);
-    const int Id = IDO_lbFirst + 3 * MaskListIndex(B.List);
-    AddControl(L"BUTTON", B.BoxName, IDO_Other, Group, B.X, 53, 189, 144, B.Caption, 0, Advanced);
+  for (const TTWMaskListId ListId : kMaskListIds) {
+    const TTWMaskListNames Names = MaskListNames(ListId);
+    const int Id = IDO_lbFirst + 3 * MaskListIndex(ListId);
+    AddControl(L"BUTTON", Names.Box, IDO_Other, Group, Names.Left, 53, 189, 144, Names.Caption, 0,
+               Advanced);
     HWND List = AddControl(L"LISTBOX", Names.List, Id,
                            WS_VISIBLE | WS_TABSTOP | WS_GROUP | WS_VSCROLL | WS_HSCROLL |
                                LBS_EXTENDEDSEL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
-                           B.X + 8, 53 + 20, 173, 80, nullptr, WS_EX_CLIENTEDGE, Advanced);
-    FMaskLists[MaskListIndex(B.List)].Attach(List);
-    AddControl(L"BUTTON", Names.Add, Id + 1, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, B.X + 8,
-               53 + 108, 80, 25, N_("Add"), 0, Advanced);
-    AddControl(L"BUTTON", Names.Remove, Id + 2, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, B.X + 101,
-               53 + 108, 80, 25, N_("Remove"), 0, Advanced);
-    SetAccessibleName(List, Wide(B.Caption));
+                           Names.Left + 8, 53 + 20, 173, 80, nullptr, WS_EX_CLIENTEDGE, Advanced);
+    FMaskLists[MaskListIndex(ListId)].Attach(List);
+    AddControl(L"BUTTON", Names.Add, Id + 1, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+               Names.Left + 8, 53 + 108, 80, 25, N_("Add"), 0, Advanced);
+    AddControl(L"BUTTON", Names.Remove, Id + 2, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+               Names.Left + 101, 53 + 108, 80, 25, N_("Remove"), 0, Advanced);
+    SetAccessibleName(List, Wide(Names.Caption));
   }
 
   AddControl(L"BUTTON", "bbtnOK", IDO_bbtnOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 348, 257,
