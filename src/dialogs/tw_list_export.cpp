@@ -106,6 +106,15 @@ TTWListFormat ReviewListFormatOf(const std::string& FileName) {
   return Ext == ".json" ? TTWListFormat::Json : TTWListFormat::Csv;
 }
 
+TTWListFormat ReviewListFormatOf(const std::string& FileName, TTWListFormat Chosen) {
+  if (ReviewListFormatOf(FileName) == TTWListFormat::Json) return TTWListFormat::Json;
+  if (FileName.size() < 4) return Chosen;
+  std::string Ext = FileName.substr(FileName.size() - 4);
+  for (char& C : Ext)
+    if (C >= 'A' && C <= 'Z') C = static_cast<char>(C + ('a' - 'A'));
+  return Ext == ".csv" ? TTWListFormat::Csv : Chosen;
+}
+
 bool SaveReviewList(const TTWFileRows& Rows, TTWListFormat Format, const std::string& HostPath) {
   if (HostPath.empty()) return false;
   return Platform().ReplaceFile(HostPath, ReviewListText(Rows, Format));

@@ -15,6 +15,10 @@ enum class TTWListFormat { Csv, Json };
 std::string ReviewListText(const TTWFileRows& Rows, TTWListFormat Format);
 // The format a file name asks for by its extension (".json", any case), else CSV.
 TTWListFormat ReviewListFormatOf(const std::string& FileName);
+// The format of the file a save dialog gave: its extension when it names one of the two
+// (".csv" or ".json", any case), else the format whose filter the user chose. The name is
+// kept as given, so no extension is added behind the user's back.
+TTWListFormat ReviewListFormatOf(const std::string& FileName, TTWListFormat Chosen);
 // Writes the text to HostPath and nowhere else, replacing what is there atomically
 // (Platform().ReplaceFile). False when it could not be written; nothing is then changed.
 bool SaveReviewList(const TTWFileRows& Rows, TTWListFormat Format, const std::string& HostPath);

@@ -737,6 +737,24 @@ TEST_F(ReviewTest, TheSavedListHoldsTheRowsShownAndNothingBreaksItsFields) {
   EXPECT_EQ(ReviewListFormatOf("/x/list"), TTWListFormat::Csv);
 }
 
+TEST(ReviewListFormat, TheNameDecidesWhenItNamesAFormatElseTheChosenFilter) {
+  const struct {
+    const char* Name;
+    TTWListFormat Chosen, Expected;
+  } Cases[] = {
+      {"/x/list.csv", TTWListFormat::Json, TTWListFormat::Csv},
+      {"C:\\x\\LIST.CSV", TTWListFormat::Json, TTWListFormat::Csv},
+      {"/x/list.Json", TTWListFormat::Csv, TTWListFormat::Json},
+      {"/x/list", TTWListFormat::Json, TTWListFormat::Json},
+      {"/x/list", TTWListFormat::Csv, TTWListFormat::Csv},
+      {"/x/list.txt", TTWListFormat::Json, TTWListFormat::Json},
+      {"/x/list.json.bak", TTWListFormat::Csv, TTWListFormat::Csv},
+      {"/x/csv", TTWListFormat::Json, TTWListFormat::Json},
+      {"", TTWListFormat::Json, TTWListFormat::Json},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(ReviewListFormatOf(C.Name, C.Chosen), C.Expected) << C.Name;
+}
+
 TEST_F(ReviewTest, SaveListWritesTheFileTheUserChoseOrSaysItCouldNot) {
   TTWFileList& L = Fill(Mixed());
   TSelectView View;

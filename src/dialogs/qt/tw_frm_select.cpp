@@ -275,12 +275,9 @@ bool TFrmSelect::AskListFile(std::string& HostPath, TTWListFormat& Format) {
   const QString Json = UiText("JSON (*.json)");
   Dialog.setNameFilters({Csv, Json});
   if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return false;
-  const QString Chosen = Dialog.selectedFiles().first();
-  HostPath = Chosen.toStdString();
-  const bool Named = Chosen.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive) ||
-                     Chosen.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive);
-  Format = Named ? ReviewListFormatOf(HostPath)
-                 : (Dialog.selectedNameFilter() == Json ? TTWListFormat::Json : TTWListFormat::Csv);
+  HostPath = Dialog.selectedFiles().first().toStdString();
+  Format = ReviewListFormatOf(
+      HostPath, Dialog.selectedNameFilter() == Json ? TTWListFormat::Json : TTWListFormat::Csv);
   return true;
 }
 
