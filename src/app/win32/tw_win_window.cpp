@@ -228,6 +228,8 @@ TTWWinWindow::~TTWWinWindow() {
 }
 
 void TTWWinWindow::Destroy() {
+  if (FModalAccelerators) DestroyAcceleratorTable(FModalAccelerators);
+  FModalAccelerators = nullptr;
   if (FHandle && IsWindow(FHandle)) {
     SetWindowLongPtrW(FHandle, GWLP_USERDATA, 0);
     DestroyWindow(FHandle);
@@ -503,6 +505,9 @@ int TTWWinWindow::ShowModal(HWND Owner) {
     }
     if (Got < 0) break;
     ModalMessage(M);
+    if (FModalAccelerators && (M.hwnd == FHandle || IsChild(FHandle, M.hwnd)) &&
+        TranslateAcceleratorW(FHandle, FModalAccelerators, &M))
+      continue;
     if (IsDialogMessageW(FHandle, &M)) continue;
     TranslateMessage(&M);
     DispatchMessageW(&M);

@@ -105,6 +105,9 @@ class TTWWinWindow {
 
   // Every message the modal loop takes from the queue, before it is dispatched.
   virtual void ModalMessage(const MSG& Message) { (void)Message; }
+  // Keys of the window's commands that the modal loop turns into them (WM_COMMAND, 1 in
+  // the high word) wherever the focus is in the window; destroyed with the window.
+  HACCEL FModalAccelerators = nullptr;
   // The window procedure; the default handles the default button (DM_GETDEFID), the
   // close of a modal window and the colour of the controls' background.
   virtual LRESULT WndProc(UINT Msg, WPARAM WParam, LPARAM LParam);

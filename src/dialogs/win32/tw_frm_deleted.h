@@ -1,5 +1,6 @@
 // The Deleted files window on the Windows API: the entries that were deleted in an
-// owner-data list view, the outcome of the run and the total, over TTWDeletedFiles.
+// owner-data list view, the outcome of the run, the total, the count and how the run
+// deleted, and the ticked entries that were not deleted with why, over TTWDeletedFiles.
 #pragma once
 
 #include "app/win32/tw_win_window.h"
@@ -14,6 +15,10 @@ enum TTWDeletedId {
   IDD_lblDeletedFilesSize,
   IDD_lblSize,
   IDD_bbtnClose,
+  IDD_lblCount,
+  IDD_lblMethod,
+  IDD_lblNotDeleted,
+  IDD_lvNotDeleted,
 };
 
 class TFrmDeleted : public TTWWinWindow, private TTWDeletedFilesView {
@@ -36,18 +41,29 @@ class TFrmDeleted : public TTWWinWindow, private TTWDeletedFilesView {
   void ShowOutcome(const std::string& Text, bool Canceled) override;
   void ShowSizeText(const std::string& Text) override;
   void ShowSortColumn(int Column, bool Descending) override;
+  void ShowMethodText(const std::string& Text) override;
+  void ShowCountText(const std::string& Text) override;
+  void ShowNotDeleted(const std::string& Text, bool Any) override;
+  void ShowNotDeletedSortColumn(int Column, bool Descending) override;
 
   void FormCreate();
   void PlaceSize();
+  void PlaceControls();
 
   TTWDeletedFiles FDeleted{*this};
   TTWWinFileList FList{FDeleted.Rows()};
+  TTWWinFileList FNotDeletedList{FDeleted.NotDeletedRows()};
   HWND lblDeletedFiles = nullptr;
   HWND lvDeletedFiles = nullptr;
+  HWND lblNotDeleted = nullptr;
+  HWND lvNotDeleted = nullptr;
   HWND lblDeletedFilesSize = nullptr;
   HWND lblSize = nullptr;
+  HWND lblCount = nullptr;
+  HWND lblMethod = nullptr;
   HWND bbtnClose = nullptr;
   bool FCanceled = false;
+  bool FAnyNotDeleted = false;
   HBRUSH FRed = nullptr;
   HICON FCloseIcon = nullptr;
 };

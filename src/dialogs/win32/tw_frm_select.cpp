@@ -1,8 +1,11 @@
 #include "dialogs/win32/tw_frm_select.h"
 
+#include <commdlg.h>
 #include <windowsx.h>
 
+#include <algorithm>
 #include <ctime>
+#include <iterator>
 #include <vector>
 
 #include "app/globals.h"
@@ -20,8 +23,54 @@ constexpr int kClientHeight = 435;
 constexpr int kColumnWidths[] = {60, 60, 305, 100, 55};
 const char* const kColumnCaptions[] = {N_("Delete"), N_("Type"), N_("Name"), N_("Group"),
                                        N_("Size (KB)")};
+constexpr int kFilterTop = 25;
+constexpr int kFilterWidth = 220;
+constexpr int kFieldHeight = 21;
+
+// The keys of the menu's items, as the menu shows them.
+const wchar_t kTickGroupKey[] = L"\tCtrl+G";
+const wchar_t kUntickGroupKey[] = L"\tCtrl+Shift+G";
+const wchar_t kSaveListKey[] = L"\tCtrl+S";
+
+void SetItemText(HMENU Menu, UINT Id, const std::wstring& Text) {
+  ModifyMenuW(Menu, Id, MF_BYCOMMAND | MF_STRING, Id, Text.c_str());
+}
+
+// A name the user gave, in the program's 8-bit text. A character the code page lacks
+// becomes '?', which no Windows name holds: such a name never matches a listed path, and
+// a file of that name cannot be made, which the core then reports.
+std::string SystemTextOrUnmatchable(const std::wstring& Text) {
+  std::string Ansi;
+  if (SystemText(Text, Ansi)) return Ansi;
+  const int N = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, Text.data(),
+                                    static_cast<int>(Text.size()), nullptr, 0, "?", nullptr);
+  Ansi.assign(static_cast<size_t>(N > 0 ? N : 0), '\0');
+  if (N > 0)
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, Text.data(), static_cast<int>(Text.size()),
+                        Ansi.data(), N, "?", nullptr);
+  return Ansi.empty() && !Text.empty() ? std::string("?") : Ansi;
+}
 
 }  // namespace
+
+int WrappedHeight(HWND Label, int Width) {
+  const std::wstring Text = WindowText(Label);
+  HDC Dc = GetDC(Label);
+  HGDIOBJ Old = SelectObject(Dc, reinterpret_cast<HGDIOBJ>(SendMessageW(Label, WM_GETFONT, 0, 0)));
+  RECT R{0, 0, std::max(1, Width), 0};
+  DrawTextW(Dc, Text.empty() ? L" " : Text.c_str(), -1, &R,
+            DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  SelectObject(Dc, Old);
+  ReleaseDC(Label, Dc);
+  return R.bottom - R.top;
+}
+
+RECT ClientRectOf(HWND Control, HWND Window) {
+  RECT R;
+  GetWindowRect(Control, &R);
+  MapWindowPoints(nullptr, Window, reinterpret_cast<POINT*>(&R), 2);
+  return R;
+}
 
 void FitLabel(HWND Label) {
   const std::wstring Text = WindowText(Label);
@@ -89,16 +138,25 @@ void TFrmSelect::FormCreate() {
       L"STATIC", "lblTickedFiles", IDS_lblTickedFiles, Label, 8, 8, 613, 14,
       N_("Ticked files will be deleted. Ticked directories will be only deleted, if there are "
          "empty."));
+  // The filter comes before the list, in the order of the Tab key too; its label's
+  // accelerator moves the focus into it. Placed by PlaceControls.
+  lblFilter = AddControl(L"STATIC", "lblFilter", IDS_lblFilter, WS_VISIBLE | SS_LEFT, 8, 29, 40, 14,
+                         N_("&Filter:"));
+  edtFilter = AddControl(L"EDIT", "edtFilter", IDS_edtFilter,
+                         WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT, 54, kFilterTop,
+                         kFilterWidth, kFieldHeight, nullptr, WS_EX_CLIENTEDGE);
+  lblCount = AddControl(L"STATIC", "lblCount", IDS_lblCount, Label | SS_RIGHT, 290, 29, 331, 14);
   lvSelectFiles =
       AddControl(WC_LISTVIEWW, "lvSelectFiles", IDS_lvSelectFiles,
-                 WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS, 8, 25,
-                 613, 360, nullptr, WS_EX_CLIENTEDGE);
-  Anchor(lvSelectFiles, -1, true, true, true, true);
+                 WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS, 8, 50,
+                 613, 320, nullptr, WS_EX_CLIENTEDGE);
   FList.Attach(lvSelectFiles, kColumnWidths);
   for (int C = 0; C < TTWSelectFiles::ColumnCount; ++C)
     AddText(kColumnCaptions[C], [this, C](const std::wstring& Text) { FList.SetCaption(C, Text); });
   SetWindowSubclass(lvSelectFiles, &TFrmSelect::ListProc, 1, reinterpret_cast<DWORD_PTR>(this));
 
+  // What Next will do, above the buttons; its height follows its text.
+  lblMethod = AddControl(L"STATIC", "lblMethod", IDS_lblMethod, Label | SS_RIGHT, 8, 376, 613, 14);
   lblTickedFilesSize = AddControl(L"STATIC", "lblTickedFilesSize", IDS_lblTickedFilesSize, Label, 8,
                                   390, 200, 14, N_("Size of ticked files:"));
   Anchor(lblTickedFilesSize, -1, true, false, false, true);
@@ -111,15 +169,40 @@ void TFrmSelect::FormCreate() {
   Anchor(AddControl(L"BUTTON", "btnDisableAll", IDS_btnDisableAll, Button, 453, 394, 80, 25,
                     N_("Disable all")),
          -1, false, false, true, true);
-  Anchor(AddControl(L"BUTTON", "btnNext", IDS_btnNext, Button, 541, 394, 80, 25, N_("Next")), -1,
-         false, false, true, true);
+  btnNext = AddControl(L"BUTTON", "btnNext", IDS_btnNext, Button, 541, 394, 80, 25, N_("Next"));
+  Anchor(btnNext, -1, false, false, true, true);
 
   pmFiles = CreatePopupMenu();
   AppendMenuW(pmFiles, MF_STRING, IDS_piProperties, L"");
-  AddText(N_("Properties"), [this](const std::wstring& Text) {
-    ModifyMenuW(pmFiles, IDS_piProperties, MF_BYCOMMAND | MF_STRING, IDS_piProperties,
-                Text.c_str());
+  AppendMenuW(pmFiles, MF_STRING, IDS_piOpenFolder, L"");
+  AppendMenuW(pmFiles, MF_SEPARATOR, 0, nullptr);
+  // When the menu opens, their captions name the group of the row they act on.
+  AppendMenuW(pmFiles, MF_STRING, IDS_piTickGroup, L"");
+  AppendMenuW(pmFiles, MF_STRING, IDS_piUntickGroup, L"");
+  AppendMenuW(pmFiles, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(pmFiles, MF_STRING, IDS_piSaveList, L"");
+  AddText(N_("Properties"),
+          [this](const std::wstring& Text) { SetItemText(pmFiles, IDS_piProperties, Text); });
+  AddText(N_("Open containing folder"),
+          [this](const std::wstring& Text) { SetItemText(pmFiles, IDS_piOpenFolder, Text); });
+  AddText(N_("Tick group"), [this](const std::wstring& Text) {
+    FTickGroupText = Text;
+    SetItemText(pmFiles, IDS_piTickGroup, Text + kTickGroupKey);
   });
+  AddText(N_("Untick group"), [this](const std::wstring& Text) {
+    FUntickGroupText = Text;
+    SetItemText(pmFiles, IDS_piUntickGroup, Text + kUntickGroupKey);
+  });
+  AddText(N_("Save list as…"), [this](const std::wstring& Text) {
+    SetItemText(pmFiles, IDS_piSaveList, Text + kSaveListKey);
+  });
+  // The same keys as the menu shows, anywhere in the window.
+  ACCEL Keys[] = {
+      {FCONTROL | FVIRTKEY, 'G', IDS_piTickGroup},
+      {FCONTROL | FSHIFT | FVIRTKEY, 'G', IDS_piUntickGroup},
+      {FCONTROL | FVIRTKEY, 'S', IDS_piSaveList},
+  };
+  FModalAccelerators = CreateAcceleratorTableW(Keys, static_cast<int>(std::size(Keys)));
   TranslateForm(false);
 }
 
@@ -127,8 +210,45 @@ void TFrmSelect::TranslateForm(bool Retranslate) {
   if (!TranslateTexts(Retranslate)) return;
   FitLabel(lblTickedFiles);
   FitLabel(lblTickedFilesSize);
-  // The figure is set by code, with its unit looked up now.
+  FitLabel(lblFilter);
+  // The figure, the count and the method are set by code, looked up now.
   FSelect.ShowTickedSize(FSelect.TickedTotal());
+  FSelect.ShowTexts();
+  PlaceControls();
+}
+
+void TFrmSelect::PlaceControls() {
+  RECT C;
+  GetClientRect(FHandle, &C);
+  const int W = C.right - C.left;
+  // Top: the filter with its label, and the count to the right of it.
+  const int FilterTop = Scaled(kFilterTop);
+  const int FieldHeight = Scaled(kFieldHeight);
+  FitLabel(lblFilter);
+  const RECT L = ClientRectOf(lblFilter, FHandle);
+  const int LabelHeight = L.bottom - L.top;
+  SetWindowPos(lblFilter, nullptr, Scaled(8), FilterTop + (FieldHeight - LabelHeight) / 2, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const int FieldLeft = Scaled(8) + (L.right - L.left) + Scaled(6);
+  SetWindowPos(edtFilter, nullptr, FieldLeft, FilterTop, Scaled(kFilterWidth), FieldHeight,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  const int CountLeft = FieldLeft + Scaled(kFilterWidth) + Scaled(8);
+  SetWindowPos(lblCount, nullptr, CountLeft, FilterTop + (FieldHeight - LabelHeight) / 2,
+               std::max(0, W - Scaled(8) - CountLeft), LabelHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+
+  // Bottom: what Next does, above the buttons, on as many lines as it takes.
+  const RECT B = ClientRectOf(btnNext, FHandle);
+  const int MethodWidth = std::max(1, W - Scaled(24));
+  const int MethodHeight = WrappedHeight(lblMethod, MethodWidth);
+  const int MethodTop = B.top - Scaled(4) - MethodHeight;
+  SetWindowPos(lblMethod, nullptr, Scaled(8), MethodTop, MethodWidth, MethodHeight,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(lblMethod, nullptr, TRUE);
+
+  const int ListTop = FilterTop + FieldHeight + Scaled(4);
+  SetWindowPos(lvSelectFiles, nullptr, Scaled(8), ListTop, W - Scaled(24),
+               std::max(Scaled(40), MethodTop - Scaled(4) - ListTop),
+               SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TFrmSelect::PlaceSize() {
@@ -142,6 +262,9 @@ void TFrmSelect::PlaceSize() {
 }
 
 bool TFrmSelect::ShowModal() {
+  // A filter of the last showing is gone with its rows.
+  SetWindowTextW(edtFilter, L"");
+  PlaceControls();
   // No row is current until the user picks one; otherwise the focus alone would make
   // the first row the one that Properties names.
   FList.ResetView();
@@ -160,6 +283,71 @@ void TFrmSelect::ShowSortColumn(int Column, bool Descending) {
 
 void TFrmSelect::ShowOwnProperties(const std::string& Path) {
   ShowEntryProperties(FHandle, Path);
+}
+
+void TFrmSelect::ShowCountText(const std::string& Text) {
+  SetWindowTextW(lblCount, Wide(Text).c_str());
+}
+
+void TFrmSelect::ShowMethodText(const std::string& Text, bool Permanent) {
+  SetWindowTextW(lblMethod, Wide(Text).c_str());
+  // Going for good is said in bold, so that a user who meant the recycle bin sees it.
+  SendMessageW(
+      lblMethod, WM_SETFONT,
+      reinterpret_cast<WPARAM>(WindowFont(Permanent ? TTWFontStyle::Bold : TTWFontStyle::Normal)),
+      TRUE);
+  PlaceControls();
+}
+
+bool TFrmSelect::AskListFile(std::string& HostPath, TTWListFormat& Format) {
+  // The system's Save dialog: it asks before it replaces a file, and the list is written
+  // to exactly the name it returns (no extension is added behind the user's back).
+  std::wstring Filters;
+  for (const auto& [Caption, Pattern] :
+       {std::pair{UiText("CSV (*.csv)"), L"*.csv"}, std::pair{UiText("JSON (*.json)"), L"*.json"}})
+    Filters += Caption + L'\0' + Pattern + L'\0';
+  const std::wstring Title = UiText("Save list as");
+  std::vector<wchar_t> File(32768, L'\0');
+  OPENFILENAMEW Dialog{};
+  Dialog.lStructSize = sizeof Dialog;
+  Dialog.hwndOwner = FHandle;
+  Dialog.lpstrFilter = Filters.c_str();
+  Dialog.nFilterIndex = 1;
+  Dialog.lpstrFile = File.data();
+  Dialog.nMaxFile = static_cast<DWORD>(File.size());
+  Dialog.lpstrTitle = Title.c_str();
+  Dialog.Flags =
+      OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+  if (!GetSaveFileNameW(&Dialog) || File[0] == L'\0') return false;
+  HostPath = SystemTextOrUnmatchable(File.data());
+  Format = ReviewListFormatOf(HostPath,
+                              Dialog.nFilterIndex == 2 ? TTWListFormat::Json : TTWListFormat::Csv);
+  return true;
+}
+
+void TFrmSelect::ShowProblem(const std::string& Text) {
+  MessageBoxW(FHandle, Wide(Text).c_str(), WindowText(FHandle).c_str(), MB_OK | MB_ICONWARNING);
+}
+
+int TFrmSelect::CurrentRow() const {
+  return ListView_GetNextItem(lvSelectFiles, -1, LVNI_FOCUSED);
+}
+
+void TFrmSelect::PreparePopup() {
+  const int Row = CurrentRow();
+  // Without a row the items keep their plain captions, greyed.
+  const std::string Tick = FSelect.GroupItemText(Row, true);
+  const std::string Untick = FSelect.GroupItemText(Row, false);
+  SetItemText(pmFiles, IDS_piTickGroup,
+              (Tick.empty() ? FTickGroupText : ShownWide(Tick)) + kTickGroupKey);
+  SetItemText(pmFiles, IDS_piUntickGroup,
+              (Untick.empty() ? FUntickGroupText : ShownWide(Untick)) + kUntickGroupKey);
+  const UINT Group = MF_BYCOMMAND | (Row >= 0 ? MF_ENABLED : MF_GRAYED);
+  EnableMenuItem(pmFiles, IDS_piTickGroup, Group);
+  EnableMenuItem(pmFiles, IDS_piUntickGroup, Group);
+  const UINT Path = MF_BYCOMMAND | (FSelect.LastPath().empty() ? MF_GRAYED : MF_ENABLED);
+  EnableMenuItem(pmFiles, IDS_piProperties, Path);
+  EnableMenuItem(pmFiles, IDS_piOpenFolder, Path);
 }
 
 LRESULT CALLBACK TFrmSelect::ListProc(HWND List, UINT Msg, WPARAM WParam, LPARAM LParam, UINT_PTR,
@@ -221,6 +409,22 @@ LRESULT TFrmSelect::WndProc(UINT Msg, WPARAM WParam, LPARAM LParam) {
         case IDS_piProperties:
           FSelect.piPropertiesClick();
           return 0;
+        case IDS_piOpenFolder:
+          FSelect.piOpenFolderClick();
+          return 0;
+        case IDS_piTickGroup:
+          FSelect.piTickGroupClick(CurrentRow());
+          return 0;
+        case IDS_piUntickGroup:
+          FSelect.piUntickGroupClick(CurrentRow());
+          return 0;
+        case IDS_piSaveList:
+          FSelect.piSaveListClick();
+          return 0;
+        case IDS_edtFilter:
+          if (HIWORD(WParam) == EN_CHANGE)
+            FSelect.edtFilterChange(SystemTextOrUnmatchable(WindowText(edtFilter)));
+          return 0;
         case IDCANCEL:
           EndModal(IDCANCEL);
           return 0;
@@ -241,6 +445,7 @@ LRESULT TFrmSelect::WndProc(UINT Msg, WPARAM WParam, LPARAM LParam) {
           P = {R.left, R.bottom};
           ClientToScreen(lvSelectFiles, &P);
         }
+        PreparePopup();
         TrackPopupMenu(pmFiles, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, P.x, P.y, 0,
                        FHandle, nullptr);
         return 0;
@@ -249,6 +454,7 @@ LRESULT TFrmSelect::WndProc(UINT Msg, WPARAM WParam, LPARAM LParam) {
     case WM_SIZE:
       if (WParam != SIZE_MINIMIZED) {
         ApplyAnchors();
+        PlaceControls();
         PlaceSize();
       }
       return 0;

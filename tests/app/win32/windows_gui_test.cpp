@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -28,6 +29,7 @@
 #include "app/win32/tw_win_startup.h"
 #include "app/win32/tw_win_text.h"
 #include "config/tw_config.h"
+#include "delete/tw_outcome.h"
 #include "dialogs/win32/tw_frm_deleted.h"
 #include "dialogs/win32/tw_frm_options.h"
 #include "dialogs/win32/tw_frm_select.h"
@@ -212,6 +214,11 @@ TEST_P(WholeRun, TicksInTheReviewAreDeletedAndReported) {
     for (int R = 0; R < twd::RowCount(Done); ++R) Reported.push_back(twd::RowText(Done, R, 1));
     Outcome = twd::Text(twd::Control(D, "lblDeletedFiles"));
     Total = twd::Text(twd::Control(D, "lblSize"));
+    // Nothing failed: no line and no list of entries not deleted.
+    if (Method != 1) {
+      EXPECT_FALSE(twd::Visible(twd::Control(D, "lblNotDeleted")));
+      EXPECT_FALSE(twd::Visible(twd::Control(D, "lvNotDeleted")));
+    }
     twd::Click(twd::Control(D, "bbtnClose"));
     ASSERT_TRUE(twd::WaitFor([&] { return Idle(M); }));
     EXPECT_EQ(Label(M), L" " + Shown("Finished"));
@@ -245,6 +252,250 @@ std::string MethodName(const ::testing::TestParamInfo<uint8_t>& Info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachMethod, WholeRun, ::testing::Values(0, 1, 2), MethodName);
+
+// --- The review's tools: filter, count, group ticks, the method, the saved list
+
+std::string ReadFile(const std::string& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+}
+
+int TickedRows(HWND List) {
+  int N = 0;
+  for (int R = 0; R < twd::RowCount(List); ++R) N += twd::RowTicked(List, R) ? 1 : 0;
+  return N;
+}
+
+std::wstring ItemText(HMENU Menu, UINT Id) {
+  wchar_t Buf[256] = L"";
+  GetMenuStringW(Menu, Id, Buf, 256, MF_BYCOMMAND);
+  return Buf;
+}
+
+// Types Name into the system's Save dialog and presses its Save button.
+bool SaveAs(const std::wstring& Name) {
+  HWND Dialog = twd::WaitTopWindow(L"#32770");
+  if (!Dialog) return false;
+  // The file name box: a combo box in the dialogs of today, an edit box in older ones.
+  HWND Box = GetDlgItem(Dialog, 0x47c);
+  if (!Box) Box = GetDlgItem(Dialog, 0x480);
+  if (!Box) return false;
+  SendMessageW(Box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Name.c_str()));
+  twd::Click(GetDlgItem(Dialog, IDOK));
+  return twd::WaitFor([&] { return !IsWindow(Dialog) || !IsWindowVisible(Dialog); });
+}
+
+TEST_F(WinGui, TheFilterNarrowsTheRowsAndKeepsTheTicksAndGroupsTickWhole) {
+  // Names no other file of the system has, in a folder of the test's own.
+  const std::vector<std::string> Mine = {File("twq1.tmp"), File("twq2.tmp"), File("twz.bak")};
+  constexpr int64_t kSize = 300000;
+  for (const std::string& P : Mine) MakeFile(P, kSize);
+  const std::string Settings = WriteSettings("filter");
+  const std::string Folder = FDir.substr(FDir.find_last_of('\\') + 1);
+  Run({"/f", Settings}, [&] {
+    HWND M = Main();
+    ASSERT_TRUE(twd::WaitFor([&] { return Idle(M); }));
+    twd::Click(twd::Control(M, "btnRun"));
+    HWND S = twd::WaitTopWindow(L"TFrmSelect");
+    ASSERT_TRUE(S);
+    HWND List = twd::Control(S, "lvSelectFiles");
+    HWND Filter = twd::Control(S, "edtFilter");
+    HWND Count = twd::Control(S, "lblCount");
+    HWND Size = twd::Control(S, "lblSize");
+    auto Total = [](int64_t Bytes) {
+      std::wstring Text;
+      twd::OnUi([&] { Text = Wide(ReviewSizeText(Bytes)); });
+      return Text;
+    };
+    ASSERT_TRUE(Filter);
+    EXPECT_EQ(twd::Text(twd::Control(S, "lblFilter")), Shown("&Filter:"));
+    const int All = twd::RowCount(List);
+    ASSERT_GT(All, 3);
+    std::wstring Expected;
+    twd::OnUi([&] { Expected = Wide(ReviewCountText(All, All)); });
+    EXPECT_EQ(twd::Text(Count), Expected);
+    ASSERT_TRUE(TickOwnRows(List, {Mine[0]}));
+
+    // Typing narrows the rows to the paths that hold the text, in either case.
+    auto Type = [&](const std::wstring& Text, int Rows) {
+      SendMessageW(Filter, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Text.c_str()));
+      return twd::WaitFor([&] { return twd::RowCount(List) == Rows; }, 5000);
+    };
+    ASSERT_TRUE(Type(L"TWQ", 2));
+    twd::OnUi([&] { Expected = Wide(ReviewCountText(2, All)); });
+    EXPECT_EQ(twd::Text(Count), Expected);
+    for (int R = 0; R < 2; ++R)
+      EXPECT_NE(twd::RowText(List, R, 2).find(L"twq"), std::wstring::npos);
+    EXPECT_TRUE(twd::RowTicked(List, twd::FindRow(List, 2, W(Mine[0]))));
+    // Untick all acts on the rows shown; the total counts every ticked row.
+    ASSERT_TRUE(Type(W(Folder), 3));
+    twd::Click(twd::Control(S, "btnEnableAll"));
+    ASSERT_TRUE(twd::WaitFor([&] { return TickedRows(List) == 3; }));
+    ASSERT_TRUE(Type(L"twz", 1));
+    twd::Click(twd::Control(S, "btnDisableAll"));
+    ASSERT_TRUE(twd::WaitFor([&] { return TickedRows(List) == 0; }));
+    EXPECT_EQ(twd::Text(Size), Total(2 * kSize)) << "the two ticked rows filtered away count";
+    ASSERT_TRUE(Type(L"", All));
+    EXPECT_EQ(TickedRows(List), 2);
+    EXPECT_TRUE(twd::RowTicked(List, twd::FindRow(List, 2, W(Mine[1]))));
+    EXPECT_FALSE(twd::RowTicked(List, twd::FindRow(List, 2, W(Mine[2]))));
+
+    // The group items name the group of the focused row, with their keys.
+    HMENU Menu = nullptr;
+    twd::OnUi([&] { Menu = FrmSelect->PopupMenu(); });
+    twd::OnUi([&] { FrmSelect->PreparePopup(); });
+    EXPECT_FALSE(twd::MenuEnabled(Menu, IDS_piTickGroup)) << "no row is current yet";
+    ASSERT_TRUE(Type(W(Folder), 3));
+    twd::SelectRows(List, {twd::FindRow(List, 2, W(Mine[2]))});
+    twd::OnUi([&] { FrmSelect->PreparePopup(); });
+    EXPECT_TRUE(twd::MenuEnabled(Menu, IDS_piTickGroup));
+    EXPECT_EQ(ItemText(Menu, IDS_piTickGroup), L"Tick group: Search masks\tCtrl+G");
+    EXPECT_EQ(ItemText(Menu, IDS_piUntickGroup), L"Untick group: Search masks\tCtrl+Shift+G");
+    // Ctrl+G, as the accelerator turns it into the item's command: the group's rows shown.
+    int Keys = 0;
+    ACCEL Table[8];
+    twd::OnUi([&] { Keys = CopyAcceleratorTableW(FrmSelect->Accelerators(), Table, 8); });
+    const struct {
+      BYTE Flags;
+      WORD Key;
+      WORD Command;
+    } Wanted[] = {{FCONTROL | FVIRTKEY, 'G', IDS_piTickGroup},
+                  {FCONTROL | FSHIFT | FVIRTKEY, 'G', IDS_piUntickGroup},
+                  {FCONTROL | FVIRTKEY, 'S', IDS_piSaveList}};
+    for (const auto& K : Wanted)
+      EXPECT_TRUE(std::any_of(Table, Table + Keys, [&](const ACCEL& A) {
+        return (A.fVirt & ~FNOINVERT) == K.Flags && A.key == K.Key && A.cmd == K.Command;
+      })) << K.Command;
+    PostMessageW(S, WM_COMMAND, MAKEWPARAM(IDS_piTickGroup, 1), 0);
+    ASSERT_TRUE(twd::WaitFor([&] { return TickedRows(List) == 3; }));
+    EXPECT_EQ(twd::Text(Size), Total(3 * kSize));
+    ASSERT_TRUE(Type(L"", All));
+    EXPECT_EQ(TickedRows(List), 3) << "the group's rows filtered away keep their ticks";
+    // From the menu, with no filter: every row of the group.
+    twd::SelectRows(List, {twd::FindRow(List, 2, W(Mine[0]))});
+    twd::Command(S, IDS_piUntickGroup);
+    ASSERT_TRUE(twd::WaitFor([&] { return TickedRows(List) == 0; }));
+    EXPECT_EQ(twd::Text(Size), L"0 MB");
+    PostMessageW(S, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(twd::WaitFor([&] { return Idle(M); }));
+  });
+  for (const std::string& P : Mine) EXPECT_TRUE(Exists(P)) << P;
+}
+
+TEST_F(WinGui, SaveListAsWritesTheRowsShownThroughTheSaveDialog) {
+  const std::vector<std::string> Mine = {File("twsave1.tmp"), File("twsave2.tmp"),
+                                         File("twother.bak")};
+  for (const std::string& P : Mine) MakeFile(P, 2000);
+  const std::string Settings = WriteSettings("savelist");
+  std::string JsonShown, CsvShown;
+  Run({"/f", Settings}, [&] {
+    HWND M = Main();
+    ASSERT_TRUE(twd::WaitFor([&] { return Idle(M); }));
+    twd::Click(twd::Control(M, "btnRun"));
+    HWND S = twd::WaitTopWindow(L"TFrmSelect");
+    ASSERT_TRUE(S);
+    HWND List = twd::Control(S, "lvSelectFiles");
+    ASSERT_TRUE(TickOwnRows(List, {Mine[1]}));
+    SendMessageW(twd::Control(S, "edtFilter"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"twsave"));
+    ASSERT_TRUE(twd::WaitFor([&] { return twd::RowCount(List) == 2; }));
+    twd::OnUi([&] {
+      JsonShown = ReviewListText(FrmSelect->Select().Rows(), TTWListFormat::Json);
+      CsvShown = ReviewListText(FrmSelect->Select().Rows(), TTWListFormat::Csv);
+    });
+    // The name decides the format; without an extension, the filter chosen (CSV first),
+    // and no extension is added.
+    twd::Command(S, IDS_piSaveList);
+    ASSERT_TRUE(SaveAs(W(File("list.json"))));
+    ASSERT_TRUE(twd::WaitFor([&] { return Exists(File("list.json")); }));
+    PostMessageW(S, WM_COMMAND, MAKEWPARAM(IDS_piSaveList, 1), 0);
+    ASSERT_TRUE(SaveAs(W(File("list"))));
+    ASSERT_TRUE(twd::WaitFor([&] { return Exists(File("list")); }));
+    // A cancelled dialog writes nothing.
+    twd::Command(S, IDS_piSaveList);
+    HWND Dialog = twd::WaitTopWindow(L"#32770");
+    ASSERT_TRUE(Dialog);
+    EXPECT_EQ(twd::Text(Dialog), Shown("Save list as"));
+    PostMessageW(Dialog, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(twd::WaitFor([&] { return twd::TopWindow(L"TFrmSelect", true) == S; }));
+    PostMessageW(S, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(twd::WaitFor([&] { return Idle(M); }));
+  });
+  const std::string Json = ReadFile(File("list.json"));
+  EXPECT_EQ(Json, JsonShown);
+  // Two rows, the ticked one ticked; the row filtered away is not saved.
+  const size_t Ticked = Json.find("twsave2.tmp\",\"host_path\"");
+  ASSERT_NE(Ticked, std::string::npos) << Json;
+  const std::string Record = Json.substr(Ticked, Json.find('}', Ticked) - Ticked);
+  EXPECT_TRUE(Record.ends_with("\"ticked\":true")) << Record;
+  EXPECT_NE(Json.find("twsave1.tmp"), std::string::npos);
+  EXPECT_EQ(Json.find("twother.bak"), std::string::npos);
+  EXPECT_EQ(ReadFile(File("list")), CsvShown);
+  EXPECT_EQ(CsvShown.rfind("path,host_path,kind,group,group_id,size,ticked\r\n", 0), 0u);
+  EXPECT_FALSE(Exists(File("list.csv")));
+}
+
+TEST_F(WinGui, TheReportSaysHowTheRunDeletedAndWhatWasNotDeletedAndWhy) {
+  const std::string Gone = File("a.tmp");
+  const std::string Stays = File("readonly.tmp");
+  MakeFile(Gone, 10);
+  MakeFile(Stays, 10);
+  const std::string Settings = WriteSettings("notdeleted");
+  std::wstring Method, MethodAfter, Line, Reason, Listed, Count, Deleted;
+  bool Bold = false, LineShown = false, ListShown = false;
+  int Rows = 0;
+  Run({"/f", Settings}, [&] {
+    HWND M = Main();
+    ASSERT_TRUE(twd::WaitFor([&] { return Idle(M); }));
+    twd::Click(twd::Control(M, "btnRun"));
+    HWND S = twd::WaitTopWindow(L"TFrmSelect");
+    ASSERT_TRUE(S);
+    HWND Said = twd::Control(S, "lblMethod");
+    Method = twd::Text(Said);
+    LOGFONTW Font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Said, WM_GETFONT, 0, 0)), sizeof Font, &Font);
+    Bold = Font.lfWeight >= FW_BOLD;
+    ASSERT_TRUE(TickOwnRows(twd::Control(S, "lvSelectFiles"), {Gone, Stays}));
+    // Made read-only after it was found (the search passes such files over), it is
+    // refused, as the system's own delete refuses it.
+    ASSERT_TRUE(SetFileAttributesW(W(Stays).c_str(), FILE_ATTRIBUTE_READONLY));
+    twd::Click(twd::Control(S, "btnNext"));
+    HWND D = twd::WaitTopWindow(L"TFrmDeleted");
+    ASSERT_TRUE(D);
+    HWND Failed = twd::Control(D, "lvNotDeleted");
+    MethodAfter = twd::Text(twd::Control(D, "lblMethod"));
+    Count = twd::Text(twd::Control(D, "lblCount"));
+    Deleted = twd::RowText(twd::Control(D, "lvDeletedFiles"), 0, 1);
+    Line = twd::Text(twd::Control(D, "lblNotDeleted"));
+    LineShown = twd::Visible(twd::Control(D, "lblNotDeleted"));
+    ListShown = twd::Visible(Failed);
+    Rows = twd::RowCount(Failed);
+    Listed = twd::RowText(Failed, 0, 1);
+    Reason = twd::RowText(Failed, 0, 4);
+    // Its header sorts it, as the other list's does.
+    twd::ClickHeader(Failed, 4);
+    bool Sorted = false;
+    EXPECT_TRUE(twd::WaitFor([&] {
+      twd::OnUi([&] { Sorted = FrmDeleted->Deleted().NotDeletedSortColumn() == 4; });
+      return Sorted;
+    }));
+    twd::Click(twd::Control(D, "bbtnClose"));
+    ASSERT_TRUE(twd::WaitFor([&] { return Idle(M); }));
+  });
+  SetFileAttributesW(W(Stays).c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(Method, Wide(TTWSelectFiles::MethodText(0)));
+  EXPECT_TRUE(Bold) << "files that go for good are said in bold";
+  EXPECT_EQ(MethodAfter, Wide(TTWDeletedFiles::MethodText(0)));
+  EXPECT_EQ(Count, Wide(ReviewCountText(1, 1)));
+  EXPECT_EQ(Deleted, W(Gone));
+  EXPECT_TRUE(LineShown);
+  EXPECT_TRUE(ListShown);
+  EXPECT_EQ(Line, Wide(TTWDeletedFiles::NotDeletedText(1)));
+  EXPECT_EQ(Rows, 1);
+  EXPECT_EQ(Listed, W(Stays));
+  EXPECT_EQ(Reason, Wide(Translate(FailureText(TTWFailure::AccessDenied))));
+  EXPECT_FALSE(Exists(Gone));
+  EXPECT_TRUE(Exists(Stays));
+}
 
 // --- Cancel, and a declined review
 
