@@ -90,6 +90,7 @@ void TFrmDeleted::TranslateForm(bool Retranslate) {
 }
 
 void TFrmDeleted::PlaceControls() {
+  if (!lvNotDeleted || !bbtnClose) return;  // sized before its controls are made
   RECT C;
   GetClientRect(FHandle, &C);
   const int W = C.right - C.left;

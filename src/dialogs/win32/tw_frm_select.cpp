@@ -66,7 +66,7 @@ int WrappedHeight(HWND Label, int Width) {
 }
 
 RECT ClientRectOf(HWND Control, HWND Window) {
-  RECT R;
+  RECT R{0, 0, 0, 0};
   GetWindowRect(Control, &R);
   MapWindowPoints(nullptr, Window, reinterpret_cast<POINT*>(&R), 2);
   return R;
@@ -211,6 +211,8 @@ void TFrmSelect::TranslateForm(bool Retranslate) {
   FitLabel(lblTickedFiles);
   FitLabel(lblTickedFilesSize);
   FitLabel(lblFilter);
+  // A reader would name the list by the count, the label before it: it gets the heading.
+  SetAccessibleName(lvSelectFiles, WindowText(lblTickedFiles));
   // The figure, the count and the method are set by code, looked up now.
   FSelect.ShowTickedSize(FSelect.TickedTotal());
   FSelect.ShowTexts();
@@ -218,6 +220,7 @@ void TFrmSelect::TranslateForm(bool Retranslate) {
 }
 
 void TFrmSelect::PlaceControls() {
+  if (!lvSelectFiles || !btnNext) return;  // sized before its controls are made
   RECT C;
   GetClientRect(FHandle, &C);
   const int W = C.right - C.left;
