@@ -40,6 +40,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench_found_rows.h"
 #include "bench_util.h"
 #include "config/tw_types.h"
 #include "dialogs/qt/tw_file_model.h"
@@ -49,32 +50,6 @@
 #include "search/tw_helper.h"
 
 namespace {
-
-// N paths as a run finds them: many folders, names in no particular order.
-void Fill(TTWFileList& List, int N) {
-  uint32_t Seed = 12345;
-  auto Next = [&Seed] {
-    Seed = Seed * 1103515245u + 12345u;
-    return Seed >> 8;
-  };
-  const char* const Roots[] = {"C:\\users\\tester\\AppData\\Local\\Temp\\",
-                               "C:\\users\\tester\\AppData\\Local\\Google\\Chrome\\User Data\\"
-                               "Default\\Cache\\",
-                               "C:\\windows\\SoftwareDistribution\\Download\\",
-                               "C:\\Documents and Settings\\tester\\Recent\\"};
-  // The list keeps one entry per object: a path drawn twice does not count.
-  while (List.Count() < N) {
-    const uint32_t R = Next();
-    std::string P = Roots[R % 4];
-    P += 'd';
-    P += std::to_string(Next() % 500);
-    P += "\\f_";
-    P += std::to_string(Next());
-    P += ".tmp";
-    List.Add(P, static_cast<int64_t>(Next() % (8u << 20)), TW_KIND_FILE,
-             static_cast<uint8_t>(R % 21));
-  }
-}
 
 // The text typed into the filter: a quarter of the paths hold it, in another case.
 constexpr const char* kFilter = "chrome";
@@ -105,17 +80,7 @@ class TFirstPaint : public QObject {
 volatile int64_t GSink = 0;  // keeps the peers' results alive
 
 double PeerSort(const std::vector<TTWListRow>& Rows, int Column, int Kind) {
-  std::vector<int> Order(Rows.size());
-  std::iota(Order.begin(), Order.end(), 0);
-  QElapsedTimer T;
-  T.start();
-  std::stable_sort(Order.begin(), Order.end(), [&](int A, int B) {
-    return Helper->CompareItems(Rows[static_cast<size_t>(A)], Rows[static_cast<size_t>(B)], Column,
-                                Kind, false) < 0;
-  });
-  const double Ms = T.nsecsElapsed() / 1e6;
-  GSink = Order.front();
-  return Ms;
+  return PlainSort(*Helper, Rows, Column, Kind);
 }
 
 // One pass over the list that finds the text in each path, as written.
@@ -199,7 +164,7 @@ int main(int argc, char** argv) {
 
   TTWRecordConfig Settings;
   TTWFileList List(Settings);
-  Fill(List, N);
+  FillFoundList(List, N);
 
   TFrmSelect Dialog;
   auto* View = Dialog.findChild<QTableView*>(QStringLiteral("lvSelectFiles"));
@@ -276,14 +241,7 @@ int main(int argc, char** argv) {
   }
 
   // The rows a per-item list would hold, with all their texts, for the sort peer.
-  std::vector<TTWListRow> Rows(static_cast<size_t>(N));
-  for (int I = 0; I < N; ++I) {
-    const TTWRecordFile& E = List.Items(I);
-    TTWListRow& R = Rows[static_cast<size_t>(I)];
-    R.SubItems = {TheHelper.GetKindName(E.Kind), E.Path, TheHelper.GetGroupName(E.Group),
-                  TheHelper.SizeToKB(E.Size)};
-    R.Checked = E.Checked;
-  }
+  const std::vector<TTWListRow> Rows = PlainRows(List, TheHelper);
   // The group "Tick group" acted on: that of the first row after the sort by size.
   std::vector<double> PeerName, PeerSize, PeerFind, PeerTick;
   uint8_t Group = 0;

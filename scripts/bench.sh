@@ -9,7 +9,8 @@
 # sizes), then hyperfine medians, printed as ratios measured in the same run.
 #
 #   scripts/bench.sh [--quick] [--walk-only|--cold-only|--scale-only|--memory-only|--shred-only|
-#                     --handoff-only|--inuse-only|--delete-only|--dialogs-only|--gui-only]
+#                     --handoff-only|--inuse-only|--delete-only|--dialogs-only|--gui-only|
+#                     --windows-only]
 #
 # Every walk row shows its CPU time (user + sys) against its wall time. --cold-only times
 # the walks on disk with the page cache dropped before each run (as root only; otherwise
@@ -30,6 +31,14 @@
 # (offscreen, real status panel) against the console front end's finder on the same tree,
 # with the main thread's timer lateness during the walk, and start-up to the main window
 # shown against a bare Qt window with one label.
+# --windows-only runs the Windows program's benchmarks under wine64 on an Xvfb display of
+# their own, in a fresh Wine prefix (its drive C: holds a synthetic tree of about 3,000
+# junk files among 30,000): start-up to the main window shown and painted against a bare
+# Windows API window with one label, and the finder run from the window (/autorun with the
+# review on, until the Found files window has painted) against tidewell-cli.exe preview,
+# both timed as whole processes by bench_win_launch; the Found files window with 100,000
+# entries (fill, sort, first paint) against a CompareItems sort alone. Not in the full
+# run: a Wine prefix takes a minute to make.
 # --quick uses a tree a tenth of the size and fewer runs (a smoke test of the harness).
 # The desktop app's benchmarks (the main window's finder, start-up, the Found files list
 # with 100,000 entries) run on the offscreen platform.
@@ -60,19 +69,21 @@ for a in "$@"; do
     --delete-only) what=delete ;;
     --dialogs-only) what=dialogs ;;
     --gui-only) what=gui ;;
-    *) echo "usage: $0 [--quick] [--walk-only|--cold-only|--scale-only|--memory-only|--shred-only|--handoff-only|--inuse-only|--delete-only|--dialogs-only|--gui-only]" >&2; exit 2 ;;
+    --windows-only) what=windows ;;
+    *) echo "usage: $0 [--quick] [--walk-only|--cold-only|--scale-only|--memory-only|--shred-only|--handoff-only|--inuse-only|--delete-only|--dialogs-only|--gui-only|--windows-only]" >&2; exit 2 ;;
   esac
 done
 
 bash scripts/setup.sh
 gui=ON
-case "$what" in cold | scale | memory | walk | handoff) gui=OFF ;; esac
+case "$what" in cold | scale | memory | walk | handoff | windows) gui=OFF ;; esac
 build=${BUILD_DIR:-build/bench}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTW_BUILD_TESTS=OFF -DTW_BUILD_GUI="$gui" >/dev/null
 targets=(bench_gen_tree bench_floor bench_scan bench_shred bench_handoff bench_inuse)
 case "$what" in cold | scale | memory) targets=(bench_gen_tree bench_floor bench_scan) ;; esac
 [ "$what" = cold ] && targets+=(tidewell-cli)
 [ "$what" = gui ] && targets=(bench_gen_tree bench_gui_find bench_gui_startup)
+[ "$what" = windows ] && targets=(bench_gen_tree)
 [ "$what" = dialogs ] && targets=(bench_dialogs bench_a11y_listener)
 [ "$what" = delete ] && targets=(bench_delete bench_gui_delete tidewell-cli)
 [ "$what" = all ] && targets+=(bench_gui_find bench_gui_startup bench_dialogs bench_a11y_listener
@@ -96,7 +107,7 @@ disk_dir=${TW_BENCH_DISK:-/var/tmp/tw-bench}
 
 echo "== machine"
 echo "nproc $(nproc); $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'); kernel $(uname -r)"
-[ "$what" = dialogs ] || echo "$(find --version | head -1); $(fdfind --version); $(hyperfine --version); $(shred --version | head -1)"
+[ "$what" = dialogs ] || [ "$what" = windows ] || echo "$(find --version | head -1); $(fdfind --version); $(hyperfine --version); $(shred --version | head -1)"
 
 # The 43 masks as find -iname clauses and as one anchored fd regex.
 find_args() {
@@ -307,6 +318,54 @@ med = {k: statistics.median(r["times"]) * 1000 for k, r in res.items()}
 print("start-up medians: bare Qt window %.1f ms, tidewell main window %.1f ms" % (med["bare"], med["tidewell"]))
 print("ratio tidewell/bare %.2f (target <= 2.00)" % (med["tidewell"] / med["bare"]))
 EOF2
+}
+
+# The Windows program under wine64, in a prefix and on a display of its own.
+windows_bench() {
+  local wb=${WIN_BUILD_DIR:-build/bench-mingw64}
+  # Optimised, so warnings stay warnings: GCC 12 reports false -Wrestrict overlaps inside
+  # the standard library at -O3 (as for the zip).
+  cmake -S . -B "$wb" -G Ninja --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake \
+    -DCMAKE_BUILD_TYPE=Release -DTW_WERROR=OFF -DTW_BUILD_GUI=OFF -DTW_BUILD_TESTS=OFF \
+    -DTW_BUILD_BENCH=ON >/dev/null
+  cmake --build "$wb" -j 2 --target tidewell tidewell-cli tw_catalogs bench_win_launch bench_win_bare \
+    bench_win_found >/dev/null
+  echo "$(wine --version); $(Xvfb -version 2>&1 | grep -m1 -i 'x.org x server' || echo Xvfb)"
+  local tmp
+  tmp=$(mktemp -d "${TMPDIR:-/tmp}/tw-bench-wine.XXXXXX")
+  (
+    xvfb_pid=
+    trap '[ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null; wineserver -k 2>/dev/null; rm -rf "$tmp"' EXIT
+    export WINEPREFIX=$tmp/pfx WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+    export HOME=$tmp/home
+    export XDG_DATA_HOME=$HOME/.local/share USER=tester WAYLAND_DISPLAY= DISPLAY=
+    mkdir -p "$HOME"
+    wineboot -i >/dev/null 2>&1
+    wineserver -w
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
+    xvfb_pid=$!
+    for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+    [ -s "$tmp/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+    export DISPLAY=:$(head -1 "$tmp/display")
+    local c=$WINEPREFIX/drive_c n=$((files * 3 / 20))
+    "$B/bench_gen_tree" "$c/junk" --dirs $((n / 15)) --files "$n" --junk 10 --seed 1 >/dev/null
+    mkdir -p "$c/tw"
+    cp -r "$wb"/bin/{tidewell.exe,tidewell-cli.exe,lamecore.dll,logo.png,locale} "$wb"/bin/bench_win_*.exe "$c/tw/"
+    # The default settings: drive C: ticked, the review on.
+    wine 'C:\tw\tidewell-cli.exe' settings >/dev/null
+    echo "== Windows program: start-up to the main window shown, against a bare window with one label"
+    wine 'C:\tw\bench_win_launch.exe' --runs "$runs" --warmup 2 \
+      --case bare shown 'C:\tw\bench_win_bare.exe' \
+      --case tidewell shown 'C:\tw\tidewell.exe' \
+      --ratio tidewell bare 2 | tr -d '\r'
+    echo "== Windows program: a find run from the window, against tidewell-cli.exe preview ($(wc -l <"$c/junk.expected") junk files among $n, and the rest of drive C:)"
+    wine 'C:\tw\bench_win_launch.exe' --runs "$win_find_runs" --warmup 1 \
+      --case cli-preview exit 'C:\tw\tidewell-cli.exe preview' \
+      --case tidewell-review review 'C:\tw\tidewell.exe /autorun' \
+      --ratio tidewell-review cli-preview 1.2 | tr -d '\r'
+    wine 'C:\tw\bench_win_found.exe' --entries 100000 --runs "$win_dialog_runs" | tr -d '\r'
+  )
+  rm -rf "$tmp"
 }
 
 # The walk with a cold cache: the page cache, dentries and inodes dropped before each run.
@@ -616,6 +675,10 @@ if [ "$what" = all ] || [ "$what" = delete ]; then
 fi
 if [ "$what" = all ] || [ "$what" = handoff ]; then
   handoff_bench
+fi
+if [ "$what" = windows ]; then
+  if [ "$quick" = 1 ]; then win_find_runs=${RUNS:-3} win_dialog_runs=${RUNS:-3}; else win_find_runs=${RUNS:-7} win_dialog_runs=${RUNS:-7}; fi
+  windows_bench || status=1
 fi
 if [ "$what" = all ] || [ "$what" = dialogs ]; then
   if [ "$quick" = 1 ]; then dialog_runs=${RUNS:-3}; else dialog_runs=${RUNS:-9}; fi
