@@ -1,5 +1,6 @@
 #include "app/win32/tw_frm_about.h"
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 
@@ -119,11 +120,14 @@ void TFrmAbout::FormCreate() {
                             nullptr, 0, Update);
   LabelCheckTitle = AddControl(L"STATIC", "LabelCheckTitle", IDA_LabelCheckTitle, Label, 16, 132,
                                275, 14, N_("Check for update"), 0, Update);
-  AddControl(L"STATIC", "LabelCheck", IDA_LabelCheck, Label, 16, 152, 280, 28,
-             N_("To ensure you're using the latest version, click on the \nUpdates button below."),
-             0, Update);
-  AddControl(L"BUTTON", "ButtonUpdates", IDA_ButtonUpdates, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-             206, 184, 75, 25, N_("&Updates..."), 0, Update);
+  // Its height and the button's place follow the text (PlaceUpdatePage).
+  LabelCheck = AddControl(
+      L"STATIC", "LabelCheck", IDA_LabelCheck, Label, 16, 152, 280, 28,
+      N_("To ensure you're using the latest version, click on the \nUpdates button below."), 0,
+      Update);
+  ButtonUpdates = AddControl(L"BUTTON", "ButtonUpdates", IDA_ButtonUpdates,
+                             WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 206, 184, 75, 25,
+                             N_("&Updates..."), 0, Update);
 
   AddControl(L"BUTTON", "ButtonOK", IDA_ButtonOK, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 518,
              273, 75, 25, N_("&OK"), 0, PanelMain);
@@ -162,6 +166,37 @@ void TFrmAbout::TranslateForm(bool Retranslate) {
     SendMessageW(Bold, WM_SETFONT, reinterpret_cast<WPARAM>(WindowFont(TTWFontStyle::Bold)), TRUE);
   for (HWND Link : {LabelWeb, LabelSupportEmail})
     SendMessageW(Link, WM_SETFONT, reinterpret_cast<WPARAM>(WindowFont(TTWFontStyle::Link)), TRUE);
+  PlaceUpdatePage();
+}
+
+void TFrmAbout::PlaceUpdatePage() {
+  // A font wider than the design's wraps the text onto more lines than the design
+  // leaves room for: the label takes the height its text needs, and the button, at its
+  // design place or below the text, as wide as its caption needs.
+  RECT L;
+  GetWindowRect(LabelCheck, &L);
+  MapWindowPoints(nullptr, FSheets[2], reinterpret_cast<POINT*>(&L), 2);
+  auto Measure = [](HWND Control, UINT Format, RECT& R) {
+    const std::wstring Text = WindowText(Control);
+    HDC Dc = GetDC(Control);
+    HGDIOBJ Old =
+        SelectObject(Dc, reinterpret_cast<HGDIOBJ>(SendMessageW(Control, WM_GETFONT, 0, 0)));
+    DrawTextW(Dc, Text.empty() ? L" " : Text.c_str(), -1, &R, Format | DT_CALCRECT);
+    SelectObject(Dc, Old);
+    ReleaseDC(Control, Dc);
+  };
+  RECT Text{0, 0, L.right - L.left, 0};
+  Measure(LabelCheck, DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX, Text);
+  const int Height = std::max<int>(Text.bottom, Scaled(28));
+  SetWindowPos(LabelCheck, nullptr, 0, 0, L.right - L.left, Height,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT Caption{0, 0, 0, 0};
+  Measure(ButtonUpdates, DT_SINGLELINE, Caption);
+  const int Width = std::max<int>(Scaled(75), Caption.right + Scaled(16));
+  const int Top = std::max<int>(Scaled(184), L.top + Height + Scaled(4));
+  SetWindowPos(ButtonUpdates, nullptr, Scaled(206 + 75) - Width, Top, Width, Scaled(25),
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(FSheets[2], nullptr, TRUE);
 }
 
 int TFrmAbout::Page() const {

@@ -39,6 +39,7 @@ class TFrmAbout : public TTWWinWindow {
 
  private:
   void FormCreate();
+  void PlaceUpdatePage();
   bool IsLink(HWND Control) const;
 
   TTWAbout FAbout;
@@ -55,6 +56,8 @@ class TFrmAbout : public TTWWinWindow {
   HWND LabelVersion = nullptr;
   HWND LabelPInfo = nullptr;
   HWND LabelCheckTitle = nullptr;
+  HWND LabelCheck = nullptr;
+  HWND ButtonUpdates = nullptr;
   HBITMAP FLogo = nullptr;
 };
 
