@@ -1,7 +1,17 @@
 #include "dialogs/win32/tw_win_file_list.h"
 
+#include <algorithm>
+
 #include "app/win32/tw_win_text.h"
 #include "app/win32/tw_win_window.h"
+#include "search/tw_helper.h"
+
+namespace {
+
+// The Name column never gives up more than down to this width (design pixels).
+constexpr int kLeastNameWidth = 150;
+
+}  // namespace
 
 TTWWinFileList::TTWWinFileList(TTWFileRows& Rows) : FRows(Rows) {
   FRows.SetListener(this);
@@ -13,6 +23,7 @@ TTWWinFileList::~TTWWinFileList() {
 
 void TTWWinFileList::Attach(HWND List, const int* Widths) {
   FList = List;
+  FDesignWidths.assign(Widths, Widths + FRows.ColumnCount());
   DWORD Ex = LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_INFOTIP;
   if (FRows.HasTicks()) Ex |= LVS_EX_CHECKBOXES;
   ListView_SetExtendedListViewStyle(FList, Ex);
@@ -34,6 +45,57 @@ void TTWWinFileList::SetCaption(int Column, const std::wstring& Caption) {
   C.mask = LVCF_TEXT;
   C.pszText = const_cast<wchar_t*>(Caption.c_str());
   SendMessageW(FList, LVM_SETCOLUMNW, static_cast<WPARAM>(Column), reinterpret_cast<LPARAM>(&C));
+  FitColumns();
+}
+
+void TTWWinFileList::FitColumns() {
+  const int Count = static_cast<int>(FDesignWidths.size());
+  if (!FList || Count == 0) return;
+  // Measured in the list's own font, as it draws them: a cell's text has its margins,
+  // a caption the header's margins and room for the sort mark.
+  auto TextWidth = [this](const std::string& Text) {
+    return static_cast<int>(SendMessageW(FList, LVM_GETSTRINGWIDTHW, 0,
+                                         reinterpret_cast<LPARAM>(ShownWide(Text).c_str())));
+  };
+  const int Cell = Scaled(14);
+  const int HeaderExtra = Scaled(12) + Scaled(18);
+  std::vector<std::string> Kinds, Groups;
+  if (Helper) {
+    for (int K = 0; K < TTWHelper::KindCount; ++K) Kinds.push_back(Helper->GetKindName(K));
+    for (int G = 0; G < TTWHelper::GroupCount; ++G) Groups.push_back(Helper->GetGroupName(G));
+  }
+  auto Widest = [&](const std::vector<std::string>& Texts) {
+    int W = 0;
+    for (const std::string& T : Texts) W = std::max(W, TextWidth(T));
+    return W;
+  };
+  const int First = FRows.HasTicks() ? 1 : 0;  // the Type column
+  const int Name = FRows.NameColumn();
+  std::vector<int> Want(static_cast<size_t>(Count));
+  int Grown = 0;
+  for (int C = 0; C < Count; ++C) {
+    wchar_t Caption[128] = L"";
+    LVCOLUMNW Column{};
+    Column.mask = LVCF_TEXT;
+    Column.pszText = Caption;
+    Column.cchTextMax = 128;
+    SendMessageW(FList, LVM_GETCOLUMNW, static_cast<WPARAM>(C), reinterpret_cast<LPARAM>(&Column));
+    int Need = static_cast<int>(
+                   SendMessageW(FList, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(Caption))) +
+               HeaderExtra;
+    if (C == First) Need = std::max(Need, Widest(Kinds) + Cell);
+    if (C == First + 2) Need = std::max(Need, Widest(Groups) + Cell);
+    if (C == FRows.SizeColumn()) Need = std::max(Need, TextWidth(FRows.WidestSizeText()) + Cell);
+    const int Design = Scaled(FDesignWidths[static_cast<size_t>(C)]);
+    Want[static_cast<size_t>(C)] = std::max(Design, Need);
+    if (C != Name) Grown += Want[static_cast<size_t>(C)] - Design;
+  }
+  const int NameDesign = Scaled(FDesignWidths[static_cast<size_t>(Name)]);
+  Want[static_cast<size_t>(Name)] =
+      std::min(NameDesign, std::max(Scaled(kLeastNameWidth), NameDesign - Grown));
+  for (int C = 0; C < Count; ++C)
+    if (ListView_GetColumnWidth(FList, C) != Want[static_cast<size_t>(C)])
+      ListView_SetColumnWidth(FList, C, Want[static_cast<size_t>(C)]);
 }
 
 void TTWWinFileList::ShowSortColumn(int Column, bool Descending) {
@@ -103,6 +165,8 @@ void TTWWinFileList::RowsReset() {
   SendMessageW(FList, LVM_SETITEMCOUNT, static_cast<WPARAM>(FRows.RowCount()), 0);
   ListView_SetItemState(FList, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
   FQuiet = false;
+  // The widest size is the run's.
+  FitColumns();
   InvalidateRect(FList, nullptr, TRUE);
 }
 

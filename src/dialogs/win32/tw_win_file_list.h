@@ -23,6 +23,9 @@ class TTWWinFileList : public TTWFileRowsListener {
   HWND Handle() const { return FList; }
   // The column captions (translated).
   void SetCaption(int Column, const std::wstring& Caption);
+  // Widens the columns whose caption or widest text (a kind, a group, a size) the design
+  // width would cut, taking the room from the Name column as far as it can give it.
+  void FitColumns();
   // The header's mark of the sort.
   void ShowSortColumn(int Column, bool Descending);
   // The selected rows, in list order.
@@ -43,6 +46,7 @@ class TTWWinFileList : public TTWFileRowsListener {
  private:
   TTWFileRows& FRows;
   HWND FList = nullptr;
+  std::vector<int> FDesignWidths;
   std::vector<int> FSortSelected;
   int FSortFocused = -1;
   bool FQuiet = false;
