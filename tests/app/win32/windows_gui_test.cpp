@@ -916,6 +916,95 @@ TEST_F(WinGui, AboutShowsTheBrandingAndKeepsTheLastPage) {
   EXPECT_EQ(PageAtSecondOpen, 2);
 }
 
+// The Update page shows its whole text, above the button it names, in every language.
+class UpdatePage : public WinGui, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UpdatePage, ShowsItsWholeTextAboveTheUpdatesButton) {
+  TSettings S;
+  S.Language = GetParam();
+  const std::string Settings = WriteSettings(std::string("update-") + GetParam(), S);
+  RECT Label{}, Button{}, Sheet{};
+  RECT Need{0, 0, 0, 0};
+  Run({"/f", Settings}, [&] {
+    HWND M = Main();
+    ASSERT_TRUE(twd::WaitFor([&] { return Idle(M); }));
+    twd::Command(M, IDM_miAbout);
+    HWND A = twd::WaitTopWindow(L"TFrmAbout");
+    ASSERT_TRUE(A);
+    twd::ChoosePage(twd::Control(A, "PageControlMain"), 2);
+    HWND Check = twd::Control(A, "LabelCheck");
+    GetWindowRect(Check, &Label);
+    GetWindowRect(twd::Control(A, "ButtonUpdates"), &Button);
+    GetWindowRect(twd::Control(A, "TabSheetUpdate"), &Sheet);
+    // What the text needs at the label's width, in the label's font, as a static
+    // control breaks it.
+    twd::OnUi([&] {
+      const std::wstring Text = twd::Text(Check);
+      HDC Dc = GetDC(Check);
+      HGDIOBJ Old =
+          SelectObject(Dc, reinterpret_cast<HGDIOBJ>(SendMessageW(Check, WM_GETFONT, 0, 0)));
+      Need.right = Label.right - Label.left;
+      DrawTextW(Dc, Text.c_str(), -1, &Need,
+                DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+      SelectObject(Dc, Old);
+      ReleaseDC(Check, Dc);
+    });
+    PostMessageW(A, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_GE(Label.bottom - Label.top, Need.bottom);
+  EXPECT_LE(Label.bottom, Button.top);
+  EXPECT_LE(Button.bottom, Sheet.bottom);
+  EXPECT_LE(Button.right, Sheet.right);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachLanguage, UpdatePage,
+                         ::testing::Values("en", "de", "fr", "ja", "nl", "tr"));
+
+// --- Found files: every column holds its caption, and the size column its figures
+
+int StringWidth(HWND List, const std::wstring& Text) {
+  return static_cast<int>(
+      SendMessageW(List, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(Text.c_str())));
+}
+
+TEST_F(WinGui, FoundFilesColumnsHoldTheirCaptionsAndSizes) {
+  MakeFile(File("large.tmp"), 5000000);
+  const std::string Settings = WriteSettings("columns");
+  std::vector<std::wstring> Cut;
+  int Rows = 0;
+  Run({"/f", Settings}, [&] {
+    HWND M = Main();
+    ASSERT_TRUE(twd::WaitFor([&] { return Idle(M); }));
+    twd::Click(twd::Control(M, "btnRun"));
+    HWND S = twd::WaitTopWindow(L"TFrmSelect");
+    ASSERT_TRUE(S);
+    HWND List = twd::Control(S, "lvSelectFiles");
+    HWND Header = ListView_GetHeader(List);
+    Rows = twd::RowCount(List);
+    // The header's margins on both sides, and a cell's.
+    constexpr int kMargins = 12;
+    for (int C = 0; C < Header_GetItemCount(Header); ++C) {
+      wchar_t Caption[64] = L"";
+      HDITEMW Item{};
+      Item.mask = HDI_TEXT;
+      Item.pszText = Caption;
+      Item.cchTextMax = 64;
+      SendMessageW(Header, HDM_GETITEMW, static_cast<WPARAM>(C), reinterpret_cast<LPARAM>(&Item));
+      const int Width = ListView_GetColumnWidth(List, C);
+      if (StringWidth(List, Caption) + kMargins > Width) Cut.push_back(Caption);
+      if (C != 4) continue;
+      for (int R = 0; R < Rows; ++R) {
+        const std::wstring Size = twd::RowText(List, R, 4);
+        if (StringWidth(List, Size) + kMargins > Width) Cut.push_back(Size);
+      }
+    }
+    PostMessageW(S, WM_SYSCOMMAND, SC_CLOSE, 0);
+    ASSERT_TRUE(twd::WaitFor([&] { return Idle(M); }));
+  });
+  EXPECT_GT(Rows, 0);
+  for (const std::wstring& C : Cut) ADD_FAILURE() << "cut: " << Utf8(C);
+}
+
 // --- A second start: two processes
 
 std::wstring ProgramBeside(const wchar_t* Name) {
