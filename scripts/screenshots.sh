@@ -68,6 +68,12 @@ if [ $windows = 1 ]; then
   export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   rm -f "$wsample/.update-timestamp"  # "disable" would stop wineboot
   wineboot -u >/dev/null 2>&1
+  # Wine draws menu bars and captions in Tahoma, which has no Japanese letters (they show
+  # as boxes): IPAGothic (fonts-ipafont-gothic) stands in for them, as a font link.
+  for face in Tahoma "Tahoma Bold"; do
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+      /v "$face" /t REG_MULTI_SZ /d 'ipag.ttf,IPAGothic' /f >/dev/null 2>&1
+  done
   wineserver -w
   tw=$wsample/zroot/tw
   mkdir -p "$tw" "$wsample/zroot/shots"

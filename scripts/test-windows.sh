@@ -77,6 +77,15 @@ use() {
   export XDG_DATA_HOME=$1/home/.local/share
 }
 
+# Wine draws menu bars and captions in Tahoma, which has no Japanese letters (they show
+# as boxes): IPAGothic (fonts-ipafont-gothic) stands in for them, as a font link.
+japanese_font_link() {
+  local key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' face
+  for face in Tahoma "Tahoma Bold"; do
+    wine reg add "$key" /v "$face" /t REG_MULTI_SZ /d 'ipag.ttf,IPAGothic' /f >/dev/null 2>&1
+  done
+}
+
 echo "== sample system as a Wine prefix"
 P0=$tmp/sample
 bash scripts/make-sample-system.sh "$P0"
@@ -95,6 +104,7 @@ if ! wineboot -u >/dev/null 2>&1; then
   wineserver -k 2>/dev/null || true
   wineboot -u >/dev/null 2>&1
 fi
+japanese_font_link
 wineserver -w
 mkdir -p "$P0/zroot/tw"
 cp build/mingw64/bin/tidewell-cli.exe "$P0/zroot/tw/"
@@ -224,6 +234,45 @@ else
   echo "tw_windows_gui_tests.exe FAILED" >&2
   failed=1
 fi
+wineserver -k || true
+stamp
+
+echo "== the zip for users: unpacked, a whole run in Japanese (/autorun, review off)"
+(cd build/mingw64 && cpack -G ZIP >/dev/null)
+Z=$tmp/zip
+copy_sample "$Z"
+use "$Z"
+mkdir -p "$Z/zroot/unpacked"
+unzip -q build/mingw64/packages/tidewell-*-windows-x86_64.zip -d "$Z/zroot/unpacked"
+app=$(cd "$Z/zroot/unpacked" && echo tidewell-*)
+J="Z:\\unpacked\\$app"
+# A first start's settings, beside the program, in Japanese and without the review.
+wine "$J\\tidewell-cli.exe" settings >/dev/null
+sed -i -e 's/ Language="[^"]*"/ Language="ja"/' \
+  -e 's/<DeleteFiles ConformationDialog="1"/<DeleteFiles ConformationDialog="0"/' \
+  "$Z/zroot/unpacked/$app/system.dat"
+grep -q 'Language="ja"' "$Z/zroot/unpacked/$app/system.dat"
+grep -q 'ConformationDialog="0"' "$Z/zroot/unpacked/$app/system.dat"
+zw=$Z/drive_c/users/tester/Work/zip-run
+mkdir -p "$zw"
+printf 'junk' >"$zw/left-over.tmp"
+printf 'keep' >"$zw/notes.txt"
+code=0
+timeout 300 wine "$J\\tidewell.exe" /autorun || code=$?
+wineserver -w
+zip_failed=0
+[ "$code" = 0 ] || { echo "tidewell.exe /autorun from the zip ended with $code" >&2; zip_failed=1; }
+[ ! -e "$zw/left-over.tmp" ] || { echo "the run from the zip left $zw/left-over.tmp" >&2; zip_failed=1; }
+[ -e "$zw/notes.txt" ] || { echo "the run from the zip deleted $zw/notes.txt" >&2; zip_failed=1; }
+# The program saved its settings as it closed, still in Japanese.
+grep -q 'Language="ja"' "$Z/zroot/unpacked/$app/system.dat" ||
+  { echo "the settings lost their language" >&2; zip_failed=1; }
+if [ $zip_failed = 0 ]; then
+  echo "zip ($app): a whole run in Japanese deleted what it found and ended with 0"
+else
+  failed=1
+fi
+rm -rf "$Z"
 wineserver -k || true
 kill "$xvfb_pid" 2>/dev/null || true
 xvfb_pid=
