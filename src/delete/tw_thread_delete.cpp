@@ -139,6 +139,7 @@ void TTWThreadDelete::DeleteEntries() {
     const std::string_view folder = FolderOf(entry.Path);
     const auto began = std::chrono::steady_clock::now();
     int next = i;
+    Platform().BeginBurst();
     while (next >= 0 && burst.size() < burstFiles) {
       const TTWRecordFile& e = FFileList->Items(next);
       if (e.Checked && (e.Kind == TW_KIND_DIRECTORY || FolderOf(e.Path) != folder)) break;

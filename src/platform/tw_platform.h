@@ -355,7 +355,8 @@ class TTWPlatform {
   // destructive call and EndDeleteRun after its last, on its own thread. In between, a
   // platform that must look for the objects other processes hold open (Linux scans
   // /proc) may look once, at BeginDeleteRun, instead of once per object; outside a run
-  // each call looks for itself. Locks are still probed per object. Where the host itself
+  // each call looks for itself. Locks are probed per object, or per burst (BeginBurst) for
+  // the files prepared ahead. Where the host itself
   // refuses an object in use (Windows: the share modes of the open handles), there is
   // nothing to do, which is the default.
   virtual void BeginDeleteRun() {}
@@ -367,6 +368,10 @@ class TTWPlatform {
   // them one by one. By default nothing is done ahead: Commit makes the whole call.
   virtual std::unique_ptr<TTWRemoval> PrepareRemoval(const std::string& Path, bool ToRecycleBin,
                                                      const TTWFileId& Expected);
+  // The delete thread is about to prepare the files of a burst, one after the other, before
+  // any of them goes: a platform that probes locks may look at all the host's locks once
+  // here, for those preparations only.
+  virtual void BeginBurst() {}
 
   // --- Registry (read only) and INI files
   virtual bool RegKeyExists(TTWHive Hive, const std::string& KeyPath) = 0;

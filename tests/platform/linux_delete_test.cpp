@@ -2,8 +2,11 @@
 // links that must never reach anything outside.
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/sysmacros.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -323,6 +326,14 @@ TEST_P(DeleteTest, NothingThatIsAMountPointIsTouched) {
     ScopedPlatform Scope(P());
     EXPECT_NE(TTWThreadDelete::ShredEntry("C:\\windows\\junk.tmp", false, {}), 0);
   }
+  // Prepared ahead in a burst, as the delete thread removes files.
+  P().BeginDeleteRun();
+  for (bool Trash : {false, true}) {
+    P().BeginBurst();
+    EXPECT_EQ(P().PrepareRemoval("C:\\windows\\junk.tmp", Trash, {}), nullptr);
+    EXPECT_EQ(LastFailure(), TTWFailure::LinkOrMount);
+  }
+  P().EndDeleteRun();
 
   // Listed neither eagerly nor lazily as a file; looked up, it is a reparse point.
   for (bool Lazy : {false, true}) {
@@ -545,6 +556,7 @@ TEST_P(RunTest, ObjectsGoOneAfterTheOtherEachCheckedOnItself) {
   Pfx.AddFile("C:\\t\\Mixed.TMP");
   Pfx.AddFile("C:\\t\\sub\\b.tmp");
   Pfx.AddSymlink("C:\\t\\link", Pfx.OutsideFile());
+  Pfx.AddFifo("C:\\t\\pipe");
   const TTWFileId Old = Found("C:\\t\\swapped.tmp");
   // Made before the old file goes, so that it cannot take over its inode.
   const std::string Newcomer = Pfx.AddFile("C:\\t\\newcomer", 0, 0644, -1, "new");
@@ -562,6 +574,7 @@ TEST_P(RunTest, ObjectsGoOneAfterTheOtherEachCheckedOnItself) {
       {"C:\\t\\swapped.tmp", true, false, TTWFailure::Changed},
       {"C:\\t\\sub\\b.tmp", true, true, TTWFailure::None},
       {"C:\\t\\link", true, true, TTWFailure::None},
+      {"C:\\t\\pipe", true, false, TTWFailure::Other},
       {"C:\\t\\sub\\gone.tmp", false, false, TTWFailure::Gone},
       {"C:\\t\\nowhere\\gone.tmp", true, false, TTWFailure::Gone},
   };
@@ -571,6 +584,7 @@ TEST_P(RunTest, ObjectsGoOneAfterTheOtherEachCheckedOnItself) {
     const TTWFileId Expected = std::string(S.Path) == "C:\\t\\swapped.tmp" ? Old : TTWFileId{};
     bool Went;
     if (S.Prepared) {
+      P().BeginBurst();  // as the delete thread prepares its files
       std::unique_ptr<TTWRemoval> R = P().PrepareRemoval(S.Path, false, Expected);
       Went = R && R->Commit();
     } else {
@@ -582,9 +596,10 @@ TEST_P(RunTest, ObjectsGoOneAfterTheOtherEachCheckedOnItself) {
     }
   }
   EXPECT_TRUE(P().RemoveDirectory("C:\\t\\sub", {}));
-  EXPECT_FALSE(P().RemoveDirectory("C:\\t", {}));  // ro.tmp and swapped.tmp are left
+  EXPECT_FALSE(P().RemoveDirectory("C:\\t", {}));  // pipe, ro.tmp and swapped.tmp are left
   EXPECT_EQ(LastFailure(), TTWFailure::NotEmpty);
-  EXPECT_EQ(DirNames(Pfx.HostPath("C:\\t")), (std::vector<std::string>{"ro.tmp", "swapped.tmp"}));
+  EXPECT_EQ(DirNames(Pfx.HostPath("C:\\t")),
+            (std::vector<std::string>{"pipe", "ro.tmp", "swapped.tmp"}));
   EXPECT_TRUE(Exists(Ro));
   EXPECT_TRUE(Pfx.OutsideIntact());
 }
@@ -690,6 +705,96 @@ TEST_P(RunTest, ANameSwappedAfterThePreparationIsLeftAlone) {
   }
   EXPECT_TRUE(Pfx.OutsideIntact());
   EXPECT_TRUE(DirNames(Pfx.TrashDir() + "/info").empty());
+}
+
+// The files of a burst take their locks from one look at the host's lock table: every
+// kind of lock keeps its file, whichever way it was to go, and the others go. A burst's
+// table serves only the preparations before its first file goes.
+// (A lock of this process's own: any close of the file, as a probe's, would drop a POSIX
+// one, so each is asked about once.)
+TEST_P(RunTest, ABurstSeesEveryKindOfLock) {
+  {
+    // On the file system the prefix is on, the table is what the checks use.
+    twl::TDeleteRun Run(Pfx.Prefix(), Pfx.TrashDir());
+    twl::TFd Folder(open(Pfx.HostPath("C:\\").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    twl::TStatInfo St;
+    ASSERT_TRUE(twl::StatAt(Folder.Get(), "", false, St));
+    Run.BeginBurst();
+    struct statfs Fs;
+    ASSERT_EQ(fstatfs(Folder.Get(), &Fs), 0);
+    if (Fs.f_type == EXT4_SUPER_MAGIC || Fs.f_type == TMPFS_MAGIC || Fs.f_type == XFS_SUPER_MAGIC) {
+      EXPECT_NE(Run.LocksFor(St), nullptr);
+    }
+    Run.EndBurst();
+    EXPECT_EQ(Run.LocksFor(St), nullptr);
+  }
+  const TLock::TKind Locks[] = {TLock::Posix, TLock::PosixRead, TLock::Ofd, TLock::Flock};
+  for (bool Trash : {false, true}) {
+    for (TLock::TKind K : Locks) {
+      SCOPED_TRACE(testing::Message() << "trash " << Trash << " lock " << K);
+      const std::string Host = Pfx.AddFile("C:\\u\\cookies.sqlite", 0, 0644, -1, "live");
+      const std::string Free = Pfx.AddFile("C:\\u\\free.tmp");
+      {
+        TLock L(Host, K);
+        ASSERT_TRUE(L.Held);
+        P().BeginDeleteRun();
+        P().BeginBurst();
+        std::unique_ptr<TTWRemoval> Locked =
+            P().PrepareRemoval("C:\\u\\cookies.sqlite", Trash, Found("C:\\u\\cookies.sqlite"));
+        EXPECT_FALSE(Locked);
+        EXPECT_EQ(LastFailure(), TTWFailure::InUse);
+        std::unique_ptr<TTWRemoval> R = P().PrepareRemoval("C:\\u\\free.tmp", Trash, {});
+        ASSERT_TRUE(R);
+        EXPECT_TRUE(R->Commit());
+        EXPECT_FALSE(Exists(Free));
+        P().EndDeleteRun();
+      }
+      EXPECT_EQ(ReadHost(Host), "live");
+      P().BeginDeleteRun();
+      P().BeginBurst();
+      std::unique_ptr<TTWRemoval> R = P().PrepareRemoval("C:\\u\\cookies.sqlite", Trash, {});
+      ASSERT_TRUE(R);
+      EXPECT_TRUE(R->Commit());
+      EXPECT_FALSE(Exists(Host));
+      P().EndDeleteRun();
+    }
+  }
+  EXPECT_TRUE(Pfx.OutsideIntact());
+}
+
+// The lock table's lines, as the kernel writes them: each kind of lock counts, a waiter
+// too; a line without a device and inode, or with a malformed one, counts for nothing.
+TEST(LockTable, EveryLineWithADeviceAndInodeCounts) {
+  twl::TLockTable Table;
+  Table.Parse(
+      "1: POSIX  ADVISORY  WRITE 1234 08:02:131073 0 EOF\n"
+      "1: -> POSIX  ADVISORY  WRITE 1240 08:02:131074 0 EOF\n"
+      "2: FLOCK  ADVISORY  WRITE 567 00:1b:42 0 EOF\n"
+      "3: OFDLCK ADVISORY  READ  -1 103:0a:7 0 EOF\n"
+      "4: LEASE  ACTIVE    READ  99 fd:01:8 0 EOF\n"
+      "5: POSIX  ADVISORY  WRITE 1 <none> 0 EOF\n"
+      "6: POSIX  ADVISORY  WRITE 1 0g:01:9 0 EOF\n"
+      "7: POSIX  ADVISORY  WRITE 1 01::10 0 EOF\n"
+      "8: POSIX  ADVISORY  WRITE 1 01:02:11:12 0 EOF\n"
+      "9: POSIX  ADVISORY  WRITE 1 01:02:99999999999999999999999 0 EOF");
+  struct {
+    unsigned Major, Minor;
+    uint64_t Ino;
+    bool Locked;
+  } Cases[] = {
+      {8, 2, 131073, true}, {8, 2, 131074, true},  {0, 0x1b, 42, true},  {0x103, 0xa, 7, true},
+      {0xfd, 1, 8, true},   {8, 2, 131075, false}, {0, 0x1b, 43, false}, {0, 1, 9, false},
+      {1, 0, 10, false},    {1, 2, 11, false},
+  };
+  for (const auto& C : Cases) {
+    twl::TStatInfo St;
+    St.Dev = makedev(C.Major, C.Minor);
+    St.Ino = C.Ino;
+    EXPECT_EQ(Table.Contains(St), C.Locked) << C.Major << ":" << C.Minor << ":" << C.Ino;
+  }
+  EXPECT_EQ(Table.Count(), 5u);
+  Table.Parse("");
+  EXPECT_EQ(Table.Count(), 0u);
 }
 
 // A removal prepared and never committed removes nothing, and lets go of the file.

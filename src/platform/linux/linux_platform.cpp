@@ -342,6 +342,9 @@ class TLinuxPlatform : public TTWPlatform {
     FRunOpen.reset();
     Run = std::move(FRun);
   }
+  void BeginBurst() override {
+    if (TDeleteRun* Run = RunHere()) Run->BeginBurst();
+  }
   std::unique_ptr<TTWRemoval> PrepareRemoval(const std::string& Path, bool ToRecycleBin,
                                              const TTWFileId& Expected) override {
     TDeleteRun* Run = RunHere();

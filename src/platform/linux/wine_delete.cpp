@@ -361,6 +361,67 @@ bool TOpenFiles::Contains(const TStatInfo& St) const {
   return std::binary_search(FIds.begin(), FIds.end(), std::make_pair(St.Dev, St.Ino));
 }
 
+// --- The host's locks
+
+bool TLockTable::Read(const char* Path) {
+  FIds.clear();
+  TFd F(open(Path, O_RDONLY | O_CLOEXEC));
+  // A table past this size is read no more: each file is probed instead.
+  if (!F.Valid() || !ReadAllFromFd(F.Get(), FText, 16u << 20)) return false;
+  Parse(FText);
+  return true;
+}
+
+void TLockTable::Parse(const std::string& Text) {
+  FIds.clear();
+  const char* P = Text.c_str();
+  const char* const End = P + Text.size();
+  while (P < End) {
+    const char* Eol = static_cast<const char*>(memchr(P, '\n', static_cast<size_t>(End - P)));
+    if (!Eol) Eol = End;
+    // The one field of the line that reads hex:hex:decimal.
+    for (const char* W = P; W < Eol;) {
+      while (W < Eol && *W == ' ') ++W;
+      const char* E = W;
+      while (E < Eol && *E != ' ') ++E;
+      uint64_t Num[3] = {0, 0, 0};
+      int Part = 0, Digits = 0;
+      bool Ok = E - W <= 64;
+      for (const char* C = W; Ok && C < E; ++C) {
+        if (*C == ':') {
+          Ok = Digits > 0 && ++Part < 3;
+          Digits = 0;
+          continue;
+        }
+        int V;
+        if (*C >= '0' && *C <= '9')
+          V = *C - '0';
+        else if (Part < 2 && (*C | 0x20) >= 'a' && (*C | 0x20) <= 'f')
+          V = (*C | 0x20) - 'a' + 10;
+        else
+          V = -1;
+        Ok = V >= 0 && Num[Part] <= (UINT64_MAX - 15) / 16;
+        if (Ok) Num[Part] = Num[Part] * (Part < 2 ? 16 : 10) + static_cast<uint64_t>(V);
+        ++Digits;
+      }
+      if (Ok && Part == 2 && Digits > 0 && Num[0] <= 0xFFFFFFFFu && Num[1] <= 0xFFFFFFFFu) {
+        FIds.emplace_back(static_cast<uint64_t>(makedev(static_cast<unsigned>(Num[0]),
+                                                        static_cast<unsigned>(Num[1]))),
+                          Num[2]);
+        break;
+      }
+      W = E;
+    }
+    P = Eol + 1;
+  }
+  std::sort(FIds.begin(), FIds.end());
+  FIds.erase(std::unique(FIds.begin(), FIds.end()), FIds.end());
+}
+
+bool TLockTable::Contains(const TStatInfo& St) const {
+  return std::binary_search(FIds.begin(), FIds.end(), std::make_pair(St.Dev, St.Ino));
+}
+
 namespace {
 
 // LookupName and the look at what it found (not followed), in one call when the name is
@@ -376,9 +437,29 @@ bool LookupStat(int Dir, const std::string& WinName, std::string& Found, TStatIn
   return LookupName(Dir, WinName, Found) && StatAt(Dir, Found.c_str(), false, St);
 }
 
-// The last component of a target whose folder is reached.
-bool ReachName(const TWinPath& W, TTarget& T) {
-  if (!LookupStat(T.Parent->Get(), W.Comps.back(), T.Name, T.St)) {
+// LookupStat, the object opened as a path (never followed) and looked at through that
+// descriptor instead of by its name.
+bool LookupHold(int Dir, const std::string& WinName, std::string& Found, TStatInfo& St, TFd& F) {
+  auto Hold = [&](const char* Name) {
+    F = TFd(openat(Dir, Name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (F.Valid() && StatAt(F.Get(), "", false, St)) return true;
+    F = TFd();
+    return false;
+  };
+  std::string Exact;
+  if (UnixNameOf(WinName, Exact) && !Exact.empty() && Exact != "." && Exact != ".." &&
+      Exact.find('/') == std::string::npos && Exact.find('\0') == std::string::npos &&
+      Hold(Exact.c_str())) {
+    Found = std::move(Exact);
+    return true;
+  }
+  return LookupName(Dir, WinName, Found) && Hold(Found.c_str());
+}
+
+// The last component of a target whose folder is reached; with Held, opened as a path.
+bool ReachName(const TWinPath& W, TTarget& T, TFd* Held = nullptr) {
+  if (Held ? !LookupHold(T.Parent->Get(), W.Comps.back(), T.Name, T.St, *Held)
+           : !LookupStat(T.Parent->Get(), W.Comps.back(), T.Name, T.St)) {
     T.Err = errno == ENOENT || T.Name.empty() ? ENOENT : errno;
     return false;
   }
@@ -481,7 +562,7 @@ bool TDeleteRun::NameInPlace(const TTarget& T) {
   return true;
 }
 
-bool TDeleteRun::Reach(const std::string& Path, TTarget& T, bool Settled) {
+bool TDeleteRun::Reach(const std::string& Path, TTarget& T, bool Settled, TFd* Held) {
   if (!FWatch.Valid()) return ReachForChange(FPrefix, Path, T);
   TWinPath W;
   if (!ParseWinPath(Path, W) || W.Comps.empty()) return ReachForChange(FPrefix, Path, T);
@@ -554,7 +635,45 @@ bool TDeleteRun::Reach(const std::string& Path, TTarget& T, bool Settled) {
   T.Spelled.clear();
   for (size_t I = 1; I < FChain.size(); ++I) T.Spelled.push_back(FChain[I].Unix);
   T.Generation = FChain.back().Id;
-  return ReachName(W, T);
+  return ReachName(W, T, Held);
+}
+
+void TDeleteRun::BeginBurst() {
+  FLocksFresh = FLocks.Read();
+}
+
+const TLockTable* TDeleteRun::LocksFor(const TStatInfo& PSt) {
+  if (!FLocksFresh || PSt.MntId == 0) return nullptr;
+  for (const auto& [Mount, Serves] : FLockMounts)
+    if (Mount == PSt.MntId) return Serves ? &FLocks : nullptr;
+  // "id parent major:minor root mount-point options [optional fields] - type source ..."
+  bool Serves = false;
+  TFd F(open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC));
+  std::string Text;
+  if (F.Valid() && ReadAllFromFd(F.Get(), Text, 64u << 20)) {
+    static const char* const kLocal[] = {"tmpfs", "ramfs", "ext2", "ext3", "ext4",  "xfs",
+                                         "f2fs",  "btrfs", "jfs",  "vfat", "exfat", "ntfs3"};
+    for (size_t At = 0; At < Text.size();) {
+      size_t Eol = Text.find('\n', At);
+      if (Eol == std::string::npos) Eol = Text.size();
+      const std::string Line = Text.substr(At, Eol - At);
+      At = Eol + 1;
+      char* E;
+      if (strtoull(Line.c_str(), &E, 10) != PSt.MntId || *E != ' ') continue;
+      unsigned Major = 0, Minor = 0;
+      const size_t Sep = Line.find(" - ");
+      if (sscanf(E, " %*u %u:%u ", &Major, &Minor) != 2 || Sep == std::string::npos) break;
+      const size_t TypeEnd = Line.find(' ', Sep + 3);
+      const std::string Type = Line.substr(
+          Sep + 3, TypeEnd == std::string::npos ? std::string::npos : TypeEnd - Sep - 3);
+      Serves = makedev(Major, Minor) == PSt.Dev &&
+               std::find_if(std::begin(kLocal), std::end(kLocal),
+                            [&](const char* K) { return Type == K; }) != std::end(kLocal);
+      break;
+    }
+  }
+  FLockMounts.emplace_back(PSt.MntId, Serves);
+  return Serves ? &FLocks : nullptr;
 }
 
 void TDeleteRun::Leave(const TTarget& T) {
@@ -606,6 +725,21 @@ bool FileMayGo(const TTarget& T, const TTWFileId& Expected, bool Removal, const 
   F = OpenForRemoval(T, St, Probe);
   if (!F.Valid()) return FailErrno(errno);
   if (InUse(Open, F.Get(), St, Probe)) return Fail(TTWFailure::InUse);
+  return true;
+}
+
+// FileMayGo for an object held open as a path (T.St is what its descriptor says), its
+// locks looked up in the burst's table instead of probed on it.
+bool HeldMayGo(const TTarget& T, const TTWFileId& Expected, bool Removal, const TOpenFiles* Open,
+               const TLockTable& Locks) {
+  if (Expected.Valid() && !(Expected == IdOf(T.St))) return Fail(TTWFailure::Changed);
+  const bool Link = S_ISLNK(T.St.Mode);
+  if (!Link && !S_ISREG(T.St.Mode))
+    return Fail(S_ISDIR(T.St.Mode) ? TTWFailure::Changed : KindFailure(T, Expected));
+  if (OnOtherMount(T.St, T.ParentSt)) return Fail(TTWFailure::LinkOrMount);
+  if (Removal && !Link && ReadOnlyMode(T.St.Mode)) return Fail(TTWFailure::AccessDenied);
+  if (Open && (Open->Contains(T.St) || (!Link && Locks.Contains(T.St))))
+    return Fail(TTWFailure::InUse);
   return true;
 }
 
@@ -947,6 +1081,7 @@ class TWineRemoval : public TTWRemoval {
   bool Commit() override {
     // Its folder still the one checked, and its name still the object checked: a name
     // swapped since the checks is another object, and stays.
+    FRun.EndBurst();
     if (!FRun.FolderInPlace(FT) || !FRun.NameInPlace(FT)) return false;
     if (FToTrash) return TrashReached(FRun.PrefixDir(), FRun.HomeTrashDir(), FT, &FRun) == 0;
     if (unlinkat(FT.Parent->Get(), FT.Name.c_str(), 0) != 0) return FailErrno(errno);
@@ -966,13 +1101,18 @@ std::unique_ptr<TTWRemoval> WinePrepareRemoval(TDeleteRun& Run, const std::strin
                                                bool ToTrash, const TTWFileId& Expected,
                                                const TOpenFiles* Open) {
   TTarget T;
+  TFd F;
   // Commit looks whether the folder moved: no need to look now as well.
-  if (!Run.Reach(Path, T, false)) {
+  if (!Run.Reach(Path, T, false, &F)) {
     SetLastFailure(ReachFailure(T));
     return nullptr;
   }
-  TFd F;
-  if (!FileMayGo(T, Expected, !ToTrash, Open, F)) return nullptr;
+  // Held as a path, it is checked on that descriptor, its locks taken from the burst's
+  // table; otherwise opened and probed itself.
+  const TLockTable* Locks = F.Valid() ? Run.LocksFor(T.ParentSt) : nullptr;
+  if (Locks ? !HeldMayGo(T, Expected, !ToTrash, Open, *Locks)
+            : !FileMayGo(T, Expected, !ToTrash, Open, F))
+    return nullptr;
   return std::make_unique<TWineRemoval>(Run, std::move(T), std::move(F), ToTrash);
 }
 

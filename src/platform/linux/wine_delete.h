@@ -36,6 +36,22 @@ class TOpenFiles {
   size_t FProcesses = 0;
 };
 
+// The locks the host holds on files, all owners (/proc/locks): the (device, inode) of each
+// record lock (POSIX, OFD), flock lock, lease or delegation, and of each lock waited for.
+class TLockTable {
+ public:
+  // False when the table cannot be read whole; it is then empty.
+  bool Read(const char* Path = "/proc/locks");
+  // Lines "id: [-> ]KIND MODE ... MAJOR:MINOR:INODE start end", the device numbers in hex.
+  void Parse(const std::string& Text);
+  bool Contains(const TStatInfo& St) const;
+  size_t Count() const { return FIds.size(); }
+
+ private:
+  std::vector<std::pair<uint64_t, uint64_t>> FIds;  // sorted
+  std::string FText;
+};
+
 // The object a destructive service acts on.
 struct TTarget {
   char Letter = 0;
@@ -97,7 +113,10 @@ class TDeleteRun {
   const std::string& HomeTrashDir() const { return FHomeTrash; }
   // ReachForChange, through the chain. Settled: first look whether a folder of the chain
   // moved (without, a target reached through a moved folder is caught by FolderInPlace).
-  bool Reach(const std::string& Path, TTarget& T, bool Settled = true);
+  // With Held, the object itself is opened as a path (O_PATH: nothing of it is opened, so a
+  // device or FIFO feels nothing) and T.St is what that descriptor says; Held stays invalid
+  // when T was reached afresh instead.
+  bool Reach(const std::string& Path, TTarget& T, bool Settled = true, TFd* Held = nullptr);
   // Whether T's folder is still where T was reached through: nothing of the chain moved
   // since, or the path still leads to that folder. Otherwise LastFailure says why.
   bool FolderInPlace(const TTarget& T);
@@ -115,6 +134,16 @@ class TDeleteRun {
   TTrashDirs* HomeTrash(uint64_t Dev, bool& Failed);
   // The trash at the top of the mount the folder PSt lies on; null when there is none.
   TTrashDirs* TopTrash(const TStatInfo& PSt);
+  // A burst: the files about to be prepared one after the other, before any of them goes,
+  // are probed for locks in one read of the host's lock table, taken here. The table
+  // serves the burst's preparations (LocksFor) until the first of its files goes.
+  void BeginBurst();
+  void EndBurst() { FLocksFresh = false; }
+  // The burst's lock table, when it is fresh and its keys are those the folder PSt's
+  // objects show: a local file system whose device number is its mount's own (not a
+  // network or FUSE file system, whose locks may be held elsewhere, nor a btrfs subvolume
+  // or an overlay, whose objects show other numbers). Null: probe each file itself.
+  const TLockTable* LocksFor(const TStatInfo& PSt);
   // Whether the chain is kept (the host can watch folders), for tests.
   bool Watching() const { return FWatch.Valid(); }
 
@@ -142,6 +171,9 @@ class TDeleteRun {
   std::unique_ptr<TTrashDirs> FHome;
   uint64_t FHomeDev = 0;
   std::vector<std::pair<uint64_t, std::unique_ptr<TTrashDirs>>> FTops;  // by mount id
+  TLockTable FLocks;
+  bool FLocksFresh = false;
+  std::vector<std::pair<uint64_t, bool>> FLockMounts;  // by mount id: whether LocksFor serves it
 };
 
 // A file or link made ready for DeleteFile or, with ToTrash, MoveToRecycleBin: reached

@@ -150,6 +150,7 @@ class TGatePlatform : public TTWPlatform {
   TTWDriveWhere DriveWhere(char L) override { return I->DriveWhere(L); }
   void BeginDeleteRun() override { I->BeginDeleteRun(); }
   void EndDeleteRun() override { I->EndDeleteRun(); }
+  void BeginBurst() override { I->BeginBurst(); }
   std::unique_ptr<TTWIniFile> OpenIniFile(const std::string& F) override {
     return I->OpenIniFile(F);
   }
