@@ -23,7 +23,8 @@ constexpr int kClientHeight = 435;
 constexpr int kColumnWidths[] = {60, 60, 305, 100, 55};
 const char* const kColumnCaptions[] = {N_("Delete"), N_("Type"), N_("Name"), N_("Group"),
                                        N_("Size (KB)")};
-constexpr int kFilterTop = 25;
+constexpr int kFilterTop = 25;  // below a heading of one line
+constexpr int kHeadingGap = 3;
 constexpr int kFilterWidth = 220;
 constexpr int kFieldHeight = 21;
 
@@ -208,7 +209,6 @@ void TFrmSelect::FormCreate() {
 
 void TFrmSelect::TranslateForm(bool Retranslate) {
   if (!TranslateTexts(Retranslate)) return;
-  FitLabel(lblTickedFiles);
   FitLabel(lblTickedFilesSize);
   FitLabel(lblFilter);
   // A reader would name the list by the count, the label before it: it gets the heading.
@@ -224,8 +224,14 @@ void TFrmSelect::PlaceControls() {
   RECT C;
   GetClientRect(FHandle, &C);
   const int W = C.right - C.left;
-  // Top: the filter with its label, and the count to the right of it.
-  const int FilterTop = Scaled(kFilterTop);
+  // Top: the heading, on as many lines as it takes, so that no translation loses its end
+  // (the condition it states); then the filter with its label, and the count beside it.
+  const int Inner = std::max(1, W - Scaled(16));
+  const int HeadingHeight = WrappedHeight(lblTickedFiles, Inner);
+  SetWindowPos(lblTickedFiles, nullptr, Scaled(8), Scaled(8), Inner, HeadingHeight,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(lblTickedFiles, nullptr, TRUE);
+  const int FilterTop = Scaled(8) + HeadingHeight + Scaled(kHeadingGap);
   const int FieldHeight = Scaled(kFieldHeight);
   FitLabel(lblFilter);
   const RECT L = ClientRectOf(lblFilter, FHandle);

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/globals.h"
 #include "app/tw_i18n.h"
 #include "app/tw_languages.h"
 #include "app/tw_run_progress.h"
@@ -432,6 +433,66 @@ TEST_F(WinGui, SaveListAsWritesTheRowsShownThroughTheSaveDialog) {
   EXPECT_EQ(ReadFile(File("list")), CsvShown);
   EXPECT_EQ(CsvShown.rfind("path,host_path,kind,group,group_id,size,ticked\r\n", 0), 0u);
   EXPECT_FALSE(Exists(File("list.csv")));
+}
+
+TEST_F(WinGui, OpenContainingFolderSaysWhenTheFolderIsGone) {
+  const std::string Sub = File("sub");
+  CreateDirectoryW(W(Sub).c_str(), nullptr);
+  const std::string Gone = Sub + "\\twgone.tmp";
+  MakeFile(Gone, 10);
+  TSettings German;
+  German.Language = "de";
+  const std::string Settings = WriteSettings("openfolder", German);
+  std::wstring Message;
+  Run({"/f", Settings}, [&] {
+    HWND M = Main();
+    ASSERT_TRUE(twd::WaitFor([&] { return Idle(M); }));
+    twd::Click(twd::Control(M, "btnRun"));
+    HWND S = twd::WaitTopWindow(L"TFrmSelect");
+    ASSERT_TRUE(S);
+    // At its least size, in a language of longer texts, nothing overlaps: the heading
+    // (on two lines), the filter, the list, what Next does, the buttons, top to bottom.
+    SetWindowPos(S, nullptr, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER);
+    auto Rect = [&](const char* Name) {
+      RECT R{};
+      GetWindowRect(twd::Control(S, Name), &R);
+      return R;
+    };
+    EXPECT_GT(Rect("lblTickedFiles").bottom - Rect("lblTickedFiles").top,
+              Rect("lblTickedFilesSize").bottom - Rect("lblTickedFilesSize").top);
+    EXPECT_LE(Rect("lblTickedFiles").bottom, Rect("edtFilter").top);
+    EXPECT_LE(Rect("edtFilter").bottom, Rect("lvSelectFiles").top);
+    EXPECT_LE(Rect("lvSelectFiles").bottom, Rect("lblMethod").top);
+    EXPECT_LE(Rect("lblMethod").bottom, Rect("btnNext").top);
+    EXPECT_LE(Rect("edtFilter").right, Rect("lblCount").left);
+    EXPECT_LE(Rect("lblTickedFiles").right, Rect("lvSelectFiles").right + 16);
+    HMENU Menu = nullptr;
+    twd::OnUi([&] {
+      Menu = FrmSelect->PopupMenu();
+      FrmSelect->PreparePopup();
+    });
+    // No entry picked yet: nothing to open.
+    EXPECT_FALSE(twd::MenuEnabled(Menu, IDS_piOpenFolder));
+    EXPECT_FALSE(twd::MenuEnabled(Menu, IDS_piProperties));
+    ASSERT_TRUE(TickOwnRows(twd::Control(S, "lvSelectFiles"), {Gone}));
+    twd::OnUi([&] { FrmSelect->PreparePopup(); });
+    EXPECT_TRUE(twd::MenuEnabled(Menu, IDS_piOpenFolder));
+    // The entry and its folder went after the search: the user is told.
+    DeleteFileW(W(Gone).c_str());
+    RemoveDirectoryW(W(Sub).c_str());
+    twd::Command(S, IDS_piOpenFolder);
+    HWND Box = twd::WaitTopWindow(L"#32770");
+    ASSERT_TRUE(Box);
+    HWND Static = FindWindowExW(Box, nullptr, L"Static", nullptr);
+    while (Static && twd::Text(Static).empty())
+      Static = FindWindowExW(Box, Static, L"Static", nullptr);
+    Message = twd::Text(Static);
+    PostMessageW(Box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(twd::WaitFor([&] { return twd::TopWindow(L"TFrmSelect", true) == S; }));
+    PostMessageW(S, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(twd::WaitFor([&] { return Idle(M); }));
+  });
+  EXPECT_EQ(Message, Wide(FormatText(Translate("The folder of %s could not be opened."), {Gone})));
 }
 
 TEST_F(WinGui, TheReportSaysHowTheRunDeletedAndWhatWasNotDeletedAndWhy) {
