@@ -120,15 +120,6 @@ void TFrmDeleted::PlaceControls() {
   const int Below = Top + Upper + Scaled(4) + LineHeight + Scaled(4);
   SetWindowPos(lvNotDeleted, nullptr, Scaled(8), Below, ListWidth,
                std::max(Scaled(40), MethodTop - Scaled(4) - Below), Flags);
-  // The reasons stay in view: the Name column gives up what the list lacks in width.
-  RECT Inside;
-  GetClientRect(lvNotDeleted, &Inside);
-  int Others = 0;
-  for (int Col = 0; Col < TTWDeletedFiles::NotDeletedColumnCount; ++Col)
-    if (Col != TTWDeletedFiles::NameColumn) Others += ListView_GetColumnWidth(lvNotDeleted, Col);
-  const int NameWidth = std::clamp(static_cast<int>(Inside.right) - Others, Scaled(80),
-                                   Scaled(kNotDeletedWidths[TTWDeletedFiles::NameColumn]));
-  ListView_SetColumnWidth(lvNotDeleted, TTWDeletedFiles::NameColumn, NameWidth);
   InvalidateRect(lblNotDeleted, nullptr, TRUE);
 }
 

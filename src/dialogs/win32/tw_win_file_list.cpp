@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "app/tw_i18n.h"
 #include "app/win32/tw_win_text.h"
 #include "app/win32/tw_win_window.h"
+#include "delete/tw_outcome.h"
 #include "search/tw_helper.h"
 
 namespace {
@@ -59,11 +61,14 @@ void TTWWinFileList::FitColumns() {
   };
   const int Cell = Scaled(14);
   const int HeaderExtra = Scaled(12) + Scaled(18);
-  std::vector<std::string> Kinds, Groups;
+  std::vector<std::string> Kinds, Groups, Reasons;
   if (Helper) {
     for (int K = 0; K < TTWHelper::KindCount; ++K) Kinds.push_back(Helper->GetKindName(K));
     for (int G = 0; G < TTWHelper::GroupCount; ++G) Groups.push_back(Helper->GetGroupName(G));
   }
+  if (FRows.Layout() == TTWRowsLayout::NotDeleted)
+    for (int F = static_cast<int>(TTWFailure::InUse); F <= static_cast<int>(TTWFailure::Other); ++F)
+      Reasons.push_back(Translate(FailureText(static_cast<TTWFailure>(F))));
   auto Widest = [&](const std::vector<std::string>& Texts) {
     int W = 0;
     for (const std::string& T : Texts) W = std::max(W, TextWidth(T));
@@ -86,6 +91,7 @@ void TTWWinFileList::FitColumns() {
     if (C == First) Need = std::max(Need, Widest(Kinds) + Cell);
     if (C == First + 2) Need = std::max(Need, Widest(Groups) + Cell);
     if (C == FRows.SizeColumn()) Need = std::max(Need, TextWidth(FRows.WidestSizeText()) + Cell);
+    if (C == FRows.SizeColumn() + 1) Need = std::max(Need, Widest(Reasons) + Cell);
     const int Design = Scaled(FDesignWidths[static_cast<size_t>(C)]);
     Want[static_cast<size_t>(C)] = std::max(Design, Need);
     if (C != Name) Grown += Want[static_cast<size_t>(C)] - Design;

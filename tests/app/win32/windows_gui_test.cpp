@@ -533,10 +533,10 @@ TEST_F(WinGui, TheReportSaysHowTheRunDeletedAndWhatWasNotDeletedAndWhy) {
     Listed = twd::RowText(Failed, 0, 1);
     Reason = twd::RowText(Failed, 0, 4);
     // Its header sorts it, as the other list's does.
-    twd::ClickHeader(Failed, 4);
+    twd::ClickHeader(Failed, 2);
     bool Sorted = false;
     EXPECT_TRUE(twd::WaitFor([&] {
-      twd::OnUi([&] { Sorted = FrmDeleted->Deleted().NotDeletedSortColumn() == 4; });
+      twd::OnUi([&] { Sorted = FrmDeleted->Deleted().NotDeletedSortColumn() == 2; });
       return Sorted;
     }));
     twd::Click(twd::Control(D, "bbtnClose"));
