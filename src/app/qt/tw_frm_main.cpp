@@ -235,6 +235,10 @@ void TFrmMain::CreateMenus() {
 }
 
 void TFrmMain::FormCreate() {
+  // The branding values and the skin first, so that every control is made in the skin's
+  // style rather than made and then polished anew.
+  LoadBrandingValues(this);
+  ApplySkin(GlobalVars.SkinName);
   CreateControls();
   CreateMenus();
   UseDesignFont(this);
@@ -264,15 +268,14 @@ void TFrmMain::LoadBranding() {
   const QString title = ApplicationTitle();
   setWindowTitle(title);
   gbRunCleaner->setTitle(QtText(RunCleanerCaption(title.toStdString())));
-  // The values, then the logo; each failure shows the open error and keeps the defaults.
-  LoadBrandingValues(this);
+  // The values (read first, with the skin), then the logo; each failure shows the open
+  // error and keeps the defaults.
   const QPixmap pm = LoadBrandingPicture(GetLogoFileName(), this);
   if (!pm.isNull()) {
     ImageRight->setPixmap(pm.width() > 256 || pm.height() > 256
                               ? pm.scaled(256, 256, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                               : pm);
   }
-  ApplySkin(GlobalVars.SkinName);
 }
 
 void TFrmMain::DeclareExemptions() {

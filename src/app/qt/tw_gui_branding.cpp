@@ -57,7 +57,12 @@ QPixmap LoadBrandingPicture(const std::string& FileName, QWidget* Parent) {
     if (!Decoded.isNull() && Data == DecodedData) return Decoded;
     QByteArray Bytes(Data.data(), static_cast<qsizetype>(Data.size()));
     QBuffer Buffer(&Bytes);
-    QImageReader Reader(&Buffer);
+    // A PNG, as the picture usually is, goes straight to the built-in reader: without the
+    // format, Qt loads every image plugin it has to ask each whether it knows the bytes.
+    static const char kPng[] = "\x89PNG\r\n\x1a\n";
+    const bool Png = Data.compare(0, sizeof kPng - 1, kPng, sizeof kPng - 1) == 0;
+    QImageReader Reader(&Buffer, Png ? QByteArray("png") : QByteArray());
+    Reader.setAutoDetectImageFormat(!Png);
     QImage Image = Reader.read();
     if (!Image.isNull()) {
       Decoded = QPixmap::fromImage(Image);

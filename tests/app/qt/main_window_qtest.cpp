@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QStyleFactory>
 #include <QtTest>
 
 #include "app/qt/app_test_util.h"
@@ -185,6 +186,32 @@ class MainWindowTest : public QObject {
     QCOMPARE(ApplySkin(InternalSkinNames()[1]), InternalSkinNames()[1]);
     QVERIFY(QApplication::palette().color(QPalette::Window) != autumn);
     ApplySkin("AutumnSky (internal)");
+  }
+
+  // What the skin draws itself, or makes only when it is drawn, is what Fusion draws with
+  // the skin's colours: group box frames, titled or not, and the standard icons.
+  void skinDrawsAsFusionDoes() {
+    ApplySkin("AutumnSky (internal)");
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
+    struct {
+      const char* Title;
+      bool Checkable;
+    } boxes[] = {{"Run Tidewell", false}, {"", false}, {"", true}};
+    for (const auto& b : boxes) {
+      QGroupBox box(b.Title);
+      box.setCheckable(b.Checkable);
+      box.resize(220, 160);
+      const QImage skinned = box.grab().toImage();
+      box.setStyle(fusion.get());
+      QCOMPARE(skinned, box.grab().toImage());
+    }
+    for (QStyle::StandardPixmap sp :
+         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton,
+          QStyle::SP_LineEditClearButton, QStyle::SP_DialogCloseButton}) {
+      const QIcon icon = QApplication::style()->standardIcon(sp);
+      QVERIFY(!icon.isNull());
+      QCOMPARE(icon.pixmap(16).toImage(), fusion->standardIcon(sp).pixmap(16).toImage());
+    }
   }
 
   void drivesDecideRunAndTheirTicksAreSaved() {

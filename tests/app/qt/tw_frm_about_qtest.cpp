@@ -207,6 +207,15 @@ class TFrmAboutTest : public QObject {
     QVERIFY(!Form.isVisible());
   }
 
+  // The picture is read whatever its format, not only as a PNG.
+  void logoInAnotherFormat() {
+    QImage Logo(40, 30, QImage::Format_RGB32);
+    Logo.fill(Qt::red);
+    QVERIFY(Logo.save(FDir->filePath("logo.png"), "BMP"));
+    TFrmAbout Form;
+    QCOMPARE(Find<QLabel>(&Form, "ImageLeft")->pixmap().size(), QSize(40, 30));
+  }
+
   void unreadableLogo_data() {
     QTest::addColumn<QByteArray>("Content");
     QTest::addColumn<bool>("Folder");
