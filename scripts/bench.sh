@@ -330,7 +330,6 @@ windows_bench() {
     -DTW_BUILD_BENCH=ON >/dev/null
   cmake --build "$wb" -j 2 --target tidewell tidewell-cli tw_catalogs bench_win_launch bench_win_bare \
     bench_win_found >/dev/null
-  echo "$(wine --version); $(Xvfb -version 2>&1 | grep -m1 -i 'x.org x server' || echo Xvfb)"
   local tmp
   tmp=$(mktemp -d "${TMPDIR:-/tmp}/tw-bench-wine.XXXXXX")
   (
@@ -340,6 +339,7 @@ windows_bench() {
     export HOME=$tmp/home
     export XDG_DATA_HOME=$HOME/.local/share USER=tester WAYLAND_DISPLAY= DISPLAY=
     mkdir -p "$HOME"
+    echo "$(wine --version 2>/dev/null); load $(cut -d' ' -f1-3 /proc/loadavg)"
     wineboot -i >/dev/null 2>&1
     wineserver -w
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
@@ -357,12 +357,12 @@ windows_bench() {
     wine 'C:\tw\bench_win_launch.exe' --runs "$runs" --warmup 2 \
       --case bare shown 'C:\tw\bench_win_bare.exe' \
       --case tidewell shown 'C:\tw\tidewell.exe' \
-      --ratio tidewell bare 2 | tr -d '\r'
+      --ratio tidewell bare 2 2> >(grep -v 'FS volume label' >&2) | tr -d '\r'
     echo "== Windows program: a find run from the window, against tidewell-cli.exe preview ($(wc -l <"$c/junk.expected") junk files among $n, and the rest of drive C:)"
     wine 'C:\tw\bench_win_launch.exe' --runs "$win_find_runs" --warmup 1 \
       --case cli-preview exit 'C:\tw\tidewell-cli.exe preview' \
       --case tidewell-review review 'C:\tw\tidewell.exe /autorun' \
-      --ratio tidewell-review cli-preview 1.2 | tr -d '\r'
+      --ratio tidewell-review cli-preview 1.2 2> >(grep -v 'FS volume label' >&2) | tr -d '\r'
     wine 'C:\tw\bench_win_found.exe' --entries 100000 --runs "$win_dialog_runs" | tr -d '\r'
   )
   rm -rf "$tmp"
