@@ -68,12 +68,6 @@ if [ $windows = 1 ]; then
   export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
   rm -f "$wsample/.update-timestamp"  # "disable" would stop wineboot
   wineboot -u >/dev/null 2>&1
-  # Wine draws menu bars and captions in Tahoma, which has no Japanese letters (they show
-  # as boxes): IPAGothic (fonts-ipafont-gothic) stands in for them, as a font link.
-  for face in Tahoma "Tahoma Bold"; do
-    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
-      /v "$face" /t REG_MULTI_SZ /d 'ipag.ttf,IPAGothic' /f >/dev/null 2>&1
-  done
   wineserver -w
   tw=$wsample/zroot/tw
   mkdir -p "$tw" "$wsample/zroot/shots"
@@ -85,8 +79,15 @@ if [ $windows = 1 ]; then
   sed 's/ Language="en"/ Language="ja"/' "$tw/system.dat" >"$tw/ja.dat"
   grep -q 'Language="ja"' "$tw/ja.dat"
   # Wine's virtual desktop draws the frames and captions (there is no window manager).
+  # For the Japanese pictures only: Wine draws menu bars and captions in Tahoma, which has
+  # no Japanese letters (they show as boxes); IPAGothic (fonts-ipafont-gothic) stands in
+  # for it as a font link, which takes over its Latin letters too.
   xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
     wine explorer /desktop=shots,900x700 "Z:\\tw\\tw_winshots.exe" "Z:\\shots" "Z:\\tw\\system.dat" "" all &&
+    for face in Tahoma "Tahoma Bold"; do
+      wine reg add "HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink" \
+        /v "$face" /t REG_MULTI_SZ /d "ipag.ttf,IPAGothic" /f >/dev/null 2>&1
+    done &&
     wine explorer /desktop=shots,900x700 "Z:\\tw\\tw_winshots.exe" "Z:\\shots" "Z:\\tw\\ja.dat" -ja some'
   wineserver -k 2>/dev/null || true
   cp "$wsample"/zroot/shots/win-*.png "$out/"

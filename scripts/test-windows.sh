@@ -78,7 +78,8 @@ use() {
 }
 
 # Wine draws menu bars and captions in Tahoma, which has no Japanese letters (they show
-# as boxes): IPAGothic (fonts-ipafont-gothic) stands in for them, as a font link.
+# as boxes): IPAGothic (fonts-ipafont-gothic) stands in for it, as a font link. The link
+# takes over Tahoma's Latin letters too, so only a Japanese run gets it.
 japanese_font_link() {
   local key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' face
   for face in Tahoma "Tahoma Bold"; do
@@ -104,7 +105,6 @@ if ! wineboot -u >/dev/null 2>&1; then
   wineserver -k 2>/dev/null || true
   wineboot -u >/dev/null 2>&1
 fi
-japanese_font_link
 wineserver -w
 mkdir -p "$P0/zroot/tw"
 cp build/mingw64/bin/tidewell-cli.exe "$P0/zroot/tw/"
@@ -242,6 +242,7 @@ echo "== the zip for users: unpacked, a whole run in Japanese (/autorun, review 
 Z=$tmp/zip
 copy_sample "$Z"
 use "$Z"
+japanese_font_link
 mkdir -p "$Z/zroot/unpacked"
 unzip -q build/mingw64/packages/tidewell-*-windows-x86_64.zip -d "$Z/zroot/unpacked"
 app=$(cd "$Z/zroot/unpacked" && echo tidewell-*)
