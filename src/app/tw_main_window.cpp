@@ -110,7 +110,7 @@ bool TTWMainWindow::OpenSystem(int Index) {
   SetPlatform(opened.get());
   FOpened = std::move(opened);
   FCurrentSystem = Index;
-  RebuildDrives(*Config);
+  FollowSystem(*Config);
   FConfirmedFolders.clear();
   return true;
 }

@@ -54,9 +54,13 @@ TTWSystemItem SystemItem(const TTWWindowsSystem& System) {
   return Item;
 }
 
-void RebuildDrives(TTWConfig& Cfg) {
+void FollowSystem(TTWConfig& Cfg) {
+  // Found once at start, for the system of that moment: the finder and Options would
+  // otherwise see another system's browsers.
+  Cfg.DetectBrowsers();
   TTWRecordConfig fresh;
   Cfg.FillDefaults(fresh);
+  Cfg.Defaults.Browsers = fresh.Browsers;
   Cfg.Defaults.Drives = fresh.Drives;
   for (TTWDriveEntry& e : fresh.Drives.Entries)
     for (const TTWDriveEntry& old : Cfg.Current.Drives.Entries)

@@ -30,7 +30,9 @@ struct TTWSystemItem {
 };
 TTWSystemItem SystemItem(const TTWWindowsSystem& System);
 
-// The drive sequence of Cfg built again from the platform in use (after a switch of
-// system): the drives that platform lists, each keeping the tick its letter had, a new
-// letter with the default tick. Whatever refers to the old entries must let go first.
-void RebuildDrives(TTWConfig& Cfg);
+// What Cfg knows of the system, found again from the platform in use (after a switch of
+// system): the browsers it holds (and the defaults that follow them), and the drive
+// sequence: the drives that platform lists, each keeping the tick its letter had, a new
+// letter with the default tick. The user's own browser choices stay as they are. Whatever
+// refers to the old drive entries must let go first.
+void FollowSystem(TTWConfig& Cfg);

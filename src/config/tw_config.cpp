@@ -566,16 +566,18 @@ TTWConfig::TTWConfig(std::string FileName_, bool MakeFolder_)
 }
 
 void TTWConfig::Reset() {
-  {
-    TTWBrowsers browsers;
-    Installed.InternetExplorer = browsers.IsIEInstalled() ? 1 : 0;
-    Installed.Firefox = browsers.IsFirefoxInstalled() ? 1 : 0;
-    Installed.Opera = browsers.IsOperaInstalled() ? 1 : 0;
-    Installed.Safari = browsers.IsSafariInstalled() ? 1 : 0;
-    Installed.Chrome = browsers.IsChromeInstalled() ? 1 : 0;
-  }
+  DetectBrowsers();
   FillDefaults(Defaults);
   FillDefaults(Current);
+}
+
+void TTWConfig::DetectBrowsers() {
+  TTWBrowsers browsers;
+  Installed.InternetExplorer = browsers.IsIEInstalled() ? 1 : 0;
+  Installed.Firefox = browsers.IsFirefoxInstalled() ? 1 : 0;
+  Installed.Opera = browsers.IsOperaInstalled() ? 1 : 0;
+  Installed.Safari = browsers.IsSafariInstalled() ? 1 : 0;
+  Installed.Chrome = browsers.IsChromeInstalled() ? 1 : 0;
 }
 
 void TTWConfig::FillDefaults(TTWRecordConfig& Rec) {

@@ -40,6 +40,8 @@ class TTWConfig {
   explicit TTWConfig(std::string FileName, bool MakeFolder = false);
 
   void Reset();
+  // Which browsers the system in use holds (Installed), as the finder and Options see them.
+  void DetectBrowsers();
   void FillDefaults(TTWRecordConfig& Rec);
   // Never fails; notes in LastReadStop where reading stopped, and in LoadProblem why the
   // file was not read.

@@ -45,6 +45,19 @@ class TSystemPlatform : public TTWFakeFsPlatform {
  public:
   TTWWindowsSystem System;
   TTWWindowsSystem CurrentSystem() override { return System; }
+  // Chrome, as its installer registers it, in this system only.
+  bool Chrome = false;
+  bool RegKeyExists(TTWHive, const std::string& Key) override {
+    return Chrome && Key == kChromeKey;
+  }
+  bool RegQueryValue(TTWHive H, const std::string& Key, const std::string& Name, uint32_t& Type,
+                     std::string& Data) override {
+    if (!RegKeyExists(H, Key) || !Name.empty()) return false;
+    Type = REG_SZ;
+    Data = "Google Chrome";
+    return true;
+  }
+  static constexpr const char* kChromeKey = "SOFTWARE\\Clients\\StartMenuInternet\\Google Chrome";
 };
 
 class TLinkPlatform : public TTWFakeFsPlatform {
@@ -68,7 +81,10 @@ class TLinkPlatform : public TTWFakeFsPlatform {
     auto P = std::make_unique<TSystemPlatform>();
     P->System = S;
     P->SetDrive('C', DRIVE_FIXED);
-    if (S.Path == "/games/pfx") P->SetDrive('E', DRIVE_FIXED);
+    if (S.Path == "/games/pfx") {
+      P->SetDrive('E', DRIVE_FIXED);
+      P->Chrome = true;
+    }
     return P;
   }
 
@@ -783,6 +799,11 @@ TEST_F(MainWindowTest, SwitchesBetweenWindowsSystems) {
     EXPECT_EQ(W.Drives().Item(1).Entry->Letter, 'E');
     EXPECT_FALSE(W.Drives().Ticked(1));
     EXPECT_EQ(Config->Current.Drives.Entries.size(), 2u);
+    // The browsers are the chosen system's: the finder and Options see its Chrome, and the
+    // defaults follow; the user's own choices stay.
+    EXPECT_EQ(Config->Installed.Chrome, 1);
+    EXPECT_EQ(Config->Defaults.Browsers.Chrome, 1);
+    EXPECT_EQ(Config->Current.Browsers.Chrome, 0);
     std::string Data;
     ASSERT_TRUE(Fs.ReadWholeFile(Choice, Data));
     EXPECT_EQ(Data, "/games/pfx\n");
@@ -813,6 +834,11 @@ TEST_F(MainWindowTest, SwitchesBetweenWindowsSystems) {
     EXPECT_EQ(Fs.SystemsOpened, std::vector<std::string>{"/games/pfx"});
     EXPECT_EQ(Current, 1);
     EXPECT_EQ(W.Drives().Count(), 2);
+    EXPECT_EQ(Config->Installed.Chrome, 1);
+    // Back on a system without it, Chrome is gone again.
+    ASSERT_TRUE(W.ChooseSystem(0));
+    EXPECT_EQ(Config->Installed.Chrome, 0);
+    EXPECT_EQ(Config->Defaults.Browsers.Chrome, 0);
   }
   EXPECT_EQ(&Platform(), &Fs);
 }
