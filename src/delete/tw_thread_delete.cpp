@@ -70,7 +70,8 @@ void TTWThreadDelete::DeleteEntries() {
     TRunScope() { Platform().BeginDeleteRun(); }
     ~TRunScope() { Platform().EndDeleteRun(); }
   } run;
-  const int count = FFileList->Count();
+  const int count = FEnd < 0 ? FFileList->Count() : std::min(FEnd, FFileList->Count());
+  const int first = std::max(0, FFirst);
   // Nothing on a drive that leads to the host's own folders is touched, however its
   // entry came into the list. Each drive is asked once.
   TTWDriveReach reach[26];
@@ -121,7 +122,7 @@ void TTWThreadDelete::DeleteEntries() {
   std::vector<TPrepared> burst;
   std::vector<TTWLParam> texts;
   // Backwards: a directory's contents come after it in the list, so they go first.
-  for (int i = count - 1; i >= 0;) {
+  for (int i = count - 1; i >= first;) {
     if (Terminated()) break;
     TTWRecordFile& entry = FFileList->Items(i);
     if (!entry.Checked) {
@@ -140,7 +141,7 @@ void TTWThreadDelete::DeleteEntries() {
     const auto began = std::chrono::steady_clock::now();
     int next = i;
     Platform().BeginBurst();
-    while (next >= 0 && burst.size() < burstFiles) {
+    while (next >= first && burst.size() < burstFiles) {
       const TTWRecordFile& e = FFileList->Items(next);
       if (e.Checked && (e.Kind == TW_KIND_DIRECTORY || FolderOf(e.Path) != folder)) break;
       --next;
@@ -196,7 +197,7 @@ void TTWThreadDelete::DeleteEntries() {
   // An object two steps of the search reach is listed once, by the first: a ticked
   // folder can then hold an entry that comes before it in the list, and was still full
   // when its turn came. Those folders get one more try.
-  for (int i = count - 1; i >= 0; --i) {
+  for (int i = count - 1; i >= first; --i) {
     if (Terminated()) break;
     TTWRecordFile& entry = FFileList->Items(i);
     if (!entry.Checked || entry.Deleted || entry.Kind != TW_KIND_DIRECTORY ||

@@ -26,6 +26,13 @@ class TTWThreadDelete : public TThread {
   TTWThreadDelete(TTWFileList* FileList, const TTWConfig& Cfg, TTWMessageTarget* Target);
   ~TTWThreadDelete() override;  // waits for the thread
 
+  // Only the entries First .. End - 1 (End -1: to the list's end), set before Resume: a
+  // run over several systems deletes each one's entries through that system's platform.
+  void SetRange(int First, int End) {
+    FFirst = First;
+    FEnd = End;
+  }
+
   void DeleteEntries();
 
   // The three methods: 0 on success. Id is the object the finder saw; the platform
@@ -47,4 +54,6 @@ class TTWThreadDelete : public TThread {
   TTWFileList* FFileList;
   const TTWConfig& FCfg;
   TTWMessageTarget* FTarget;
+  int FFirst = 0;
+  int FEnd = -1;
 };

@@ -17,6 +17,29 @@ TTWFileList::~TTWFileList() {
   TTWHelper::FreeMasks(FFileExceptions);
 }
 
+void TTWFileList::BeginSystem(std::string Name, TTWPlatform* SystemPlatform) {
+  FSystems.push_back(TSystem{std::move(Name), SystemPlatform, FCount});
+}
+
+int TTWFileList::SystemOf(int Entry) const {
+  if (FSystems.empty() || Entry < FSystems.front().First) return -1;
+  const auto after = std::upper_bound(FSystems.begin(), FSystems.end(), Entry,
+                                      [](int E, const TSystem& S) { return E < S.First; });
+  return static_cast<int>(after - FSystems.begin()) - 1;
+}
+
+int TTWFileList::SystemEnd(int Index) const {
+  const size_t next = static_cast<size_t>(Index) + 1;
+  return next < FSystems.size() ? FSystems[next].First : FCount;
+}
+
+TTWPlatform& TTWFileList::PlatformOf(int Entry) const {
+  const int s = SystemOf(Entry);
+  return s >= 0 && FSystems[static_cast<size_t>(s)].Platform
+             ? *FSystems[static_cast<size_t>(s)].Platform
+             : Platform();
+}
+
 bool TTWFileList::Accepts(std::string_view Path) const {
   const size_t cut = Path.find_last_of("\\:");
   const size_t start = (cut == std::string_view::npos) ? 0 : cut + 1;
@@ -86,6 +109,8 @@ int TTWFileList::FindListed(uint64_t Key, const TTWFileId& Id, std::string_view 
     const uint32_t slot = FIndex[at];
     if (slot == 0) return -1;
     const int entry = static_cast<int>(slot - 1);
+    // A path alone names an object only within its own system.
+    if (!Id.Valid() && !FSystems.empty() && entry < FSystems.back().First) continue;
     if (SameObject(Items(entry), Id, Path)) return entry;
   }
 }

@@ -14,6 +14,8 @@
 #include "config/tw_types.h"
 #include "search/Masks.h"
 
+class TTWPlatform;
+
 class TTWFileList {
  public:
   // Compiles Settings.Exceptions.FileMasks (a malformed one throws EMaskException and no
@@ -37,6 +39,23 @@ class TTWFileList {
   void AddFile(const std::string& Path, uint8_t Group);
   // False when the text after the last backslash or colon matches a file exception.
   bool Accepts(std::string_view Path) const;
+
+  // A run over several Windows systems: the entries appended from now on were found in
+  // the system Name, through SystemPlatform, which must outlive the list. Paths are the
+  // system's own, so an object is looked for among its own system's entries only.
+  struct TSystem {
+    std::string Name;
+    TTWPlatform* Platform = nullptr;
+    int First = 0;
+  };
+  void BeginSystem(std::string Name, TTWPlatform* SystemPlatform);
+  const std::vector<TSystem>& Systems() const { return FSystems; }
+  // The index in Systems() of the system Entry was found in; -1 in a list of one system.
+  int SystemOf(int Entry) const;
+  // One past the last entry of the system at Index.
+  int SystemEnd(int Index) const;
+  // The platform Entry is reached through: its system's, else the one in use.
+  TTWPlatform& PlatformOf(int Entry) const;
 
   int Count() const { return FCount; }
   // Allocated length in blocks of GrowBy: always a multiple of it and at least Count.
@@ -77,4 +96,5 @@ class TTWFileList {
   size_t FTextLeft = 0;
   int FCount = 0;
   int FCapacity = 0;
+  std::vector<TSystem> FSystems;
 };

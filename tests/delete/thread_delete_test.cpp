@@ -58,6 +58,7 @@ class DeleteTest : public ::testing::Test {
       return 0;
     });
     TTWThreadDelete del(List.get(), Cfg, &receiver);
+    if (RangeEnd >= 0) del.SetRange(RangeFirst, RangeEnd);
     thread = &del;
     del.Resume();
     receiver.RunUntil([&] { return finished; });
@@ -69,6 +70,8 @@ class DeleteTest : public ::testing::Test {
   std::unique_ptr<TTWFileList> List;
   TTexts Statuses;
   std::vector<uint32_t> Messages;
+  // The entries a run is limited to (RangeEnd -1: the whole list).
+  int RangeFirst = 0, RangeEnd = -1;
 };
 
 // Every ticked entry ends deleted or with the reason it was not; an entry that was not
@@ -163,6 +166,33 @@ TEST_F(DeleteTest, EntriesGoFromLastToFirst) {
   EXPECT_EQ(Statuses, (TTexts{"C:\\C", "C:\\B", "C:\\A"}));
   EXPECT_EQ(Messages.back(), WM_DELETEFINISHED);
   EXPECT_TRUE(Deleted("C:\\A") && Deleted("C:\\B") && Deleted("C:\\C"));
+}
+
+// A run limited to some of the list's entries (one system's, in a run over several)
+// touches nothing before or after them, whatever the method, even where a burst of one
+// folder's files would reach past its edge.
+TEST_F(DeleteTest, ARangeTouchesOnlyItsOwnEntries) {
+  for (uint8_t Method : {TW_DELETE_REMOVE, TW_DELETE_RECYCLE, TW_DELETE_SHRED}) {
+    SCOPED_TRACE(static_cast<int>(Method));
+    List = std::make_unique<TTWFileList>(Cfg.Current);
+    const std::string Folder = "C:\\f" + std::to_string(Method) + "\\";
+    std::vector<std::string> Files;
+    for (int I = 0; I < 6; ++I) {
+      Files.push_back(Folder + std::to_string(I));
+      Fs.AddFile(Files.back(), 10);
+      Add(Files.back());
+    }
+    RangeFirst = 2;
+    RangeEnd = 5;
+    Run(Method);
+    EXPECT_EQ(Statuses, (TTexts{Files[4], Files[3], Files[2]}));
+    for (int I = 0; I < 6; ++I) {
+      const bool In = I >= 2 && I < 5;
+      EXPECT_EQ(Fs.Exists(Files[static_cast<size_t>(I)]), !In) << I;
+      EXPECT_EQ(List->Items(I).Deleted, In) << I;
+      EXPECT_EQ(List->Items(I).Failure, TTWFailure::None) << I;
+    }
+  }
 }
 
 // A directory with two files, for the plain and the Recycle Bin methods, with both

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/cli/tw_cli_text.h"
+#include "app/tw_all_systems.h"
 #include "app/tw_i18n.h"
 #include "config/tw_config.h"
 #include "delete/tw_outcome.h"
@@ -194,28 +195,7 @@ void PrintTable(const TTWFileList& List, bool WithOutcome) {
   }
 }
 
-struct TTotals {
-  int Entries = 0;
-  int64_t Size = 0;  // of everything found
-  TTWDeleteSummary Deletion;
-  void Add(const TTotals& O) {
-    Entries += O.Entries;
-    Size += O.Size;
-    Deletion.Ticked += O.Deletion.Ticked;
-    Deletion.Deleted += O.Deletion.Deleted;
-    Deletion.Failed += O.Deletion.Failed;
-    Deletion.NotReached += O.Deletion.NotReached;
-    Deletion.Freed += O.Deletion.Freed;
-  }
-};
-
-TTotals Sum(const TTWFileList& List) {
-  TTotals t;
-  t.Entries = List.Count();
-  for (int i = 0; i < List.Count(); ++i) t.Size += List.Items(i).Size;
-  t.Deletion = SummarizeDeletion(List);
-  return t;
-}
+using TTotals = TTWRunTotals;
 
 // Each ticked entry that could not be deleted, with why, on stderr beside the table.
 void PrintFailures(const TTWFileList& List) {
@@ -333,7 +313,7 @@ TRunOutcome RunCleaning(TTWConfig& Cfg, bool Clean, bool Json, const TSystemTag*
       PrintTable(*list, Clean);
     }
   }
-  TTotals totals = showEntries ? Sum(*list) : TTotals{};
+  TTotals totals = showEntries ? SumEntries(*list) : TTotals{};
   if (Json) {
     for (const TTWSkippedLocation& skipped : find->Skipped()) PrintSkipped(skipped, true);
     PrintJsonSummary("{\"summary\":true", Clean ? "clean" : "preview",
@@ -482,13 +462,9 @@ int RunAllSystems(const TCliOptions& Options) {
   const bool json = Options.Json;
   TTWPlatform& host = Platform();
   const TTWSystemList found = host.FindSystems();
-  std::vector<const TTWWindowsSystem*> usable;
-  for (const TTWWindowsSystem& s : found.Systems) {
-    if (s.Usable())
-      usable.push_back(&s);
-    else
-      PrintSystemProblem("skipped system", s, json);
-  }
+  const std::vector<const TTWWindowsSystem*> usable = UsableSystems(found);
+  for (const TTWWindowsSystem& s : found.Systems)
+    if (!s.Usable()) PrintSystemProblem("skipped system", s, json);
   for (const TTWSystemNote& n : found.Notes) PrintSystemNote(n, json, false);
   if (usable.empty()) {
     std::fprintf(stderr, "tidewell-cli: no Windows system that can be cleaned was found\n");
@@ -502,15 +478,15 @@ int RunAllSystems(const TCliOptions& Options) {
   int done = 0, rc = 0;
   bool cancelled = false, first = true;
   for (const TTWWindowsSystem* s : usable) {
-    std::unique_ptr<TTWPlatform> p = host.OpenSystem(*s, found.Systems);
-    std::string why;
-    if (!p || !p->SystemFound(why)) {
+    TTWWindowsSystem now;
+    std::unique_ptr<TTWPlatform> p = OpenForRun(host, *s, found.Systems, now);
+    if (!p) {
       // Changed since it was found.
-      PrintSystemProblem("skipped system", p ? p->CurrentSystem() : *s, json);
+      PrintSystemProblem("skipped system", now, json);
       continue;
     }
     TUsePlatform use(p.get());
-    const TSystemTag tag{s->Name, p->CurrentSystem().Path, s->Source};
+    const TSystemTag tag{s->Name, now.Path, s->Source};
     TTWConfig cfg(Options.Core.ConfigPath, Options.Core.ConfigInUserFolder);
     Config = &cfg;
     cfg.Load();
