@@ -2,6 +2,7 @@
 
 #include "app/UtilFuncs.h"
 #include "app/globals.h"
+#include "app/tw_all_systems.h"
 #include "app/tw_i18n.h"
 #include "app/tw_languages.h"
 #include "app/tw_run_progress.h"
@@ -39,10 +40,11 @@ TTWMainWindow::TTWMainWindow(TTWMainView& View, TTWMessageTarget* Target)
     : FView(View), FTarget(Target) {}
 
 TTWMainWindow::~TTWMainWindow() {
-  // The threads go before the list they work on.
+  // The threads go before the list they work on, the list before the systems it names.
   FThreadDelete.reset();
   FThreadFind.reset();
   FList.reset();
+  CloseRunSystems();
   // The platform of the chosen system goes with the window; the one it was made with
   // comes back.
   if (FOpened && &Platform() == FOpened.get()) SetPlatform(FHost);
@@ -84,11 +86,19 @@ void TTWMainWindow::FindSystems() {
   ShowSystems();
 }
 
+int TTWMainWindow::AllSystemsIndex() const {
+  int usable = 0;
+  for (const TTWWindowsSystem& s : FSystems) usable += s.Usable() ? 1 : 0;
+  return usable >= 2 ? static_cast<int>(FSystems.size()) : -1;
+}
+
 void TTWMainWindow::ShowSystems() {
   std::vector<TTWSystemItem> items;
-  items.reserve(FSystems.size());
+  items.reserve(FSystems.size() + 1);
   for (const TTWWindowsSystem& s : FSystems) items.push_back(SystemItem(s));
-  FView.ShowSystems(items, FCurrentSystem);
+  const int all = AllSystemsIndex();
+  if (all >= 0) items.push_back({Translate("All Windows systems, one after the other"), true, ""});
+  FView.ShowSystems(items, FAllSystems && all >= 0 ? all : FCurrentSystem);
 }
 
 bool TTWMainWindow::OpenSystem(int Index) {
@@ -116,11 +126,28 @@ bool TTWMainWindow::OpenSystem(int Index) {
 }
 
 bool TTWMainWindow::ChooseSystem(int Index) {
-  if (Index < 0 || Index >= static_cast<int>(FSystems.size()) || Index == FCurrentSystem ||
-      RunActive() || ModalOpen() || !OpenSystem(Index)) {
+  if (RunActive() || ModalOpen() || !Config) {
     ShowSystems();
     return false;
   }
+  if (Index >= 0 && Index == AllSystemsIndex()) {
+    if (FAllSystems) return false;
+    // Each system's own drives are searched, as each ticks them by default: the list of
+    // one system's drives has nothing to say here.
+    FAllSystems = true;
+    FDrives.Clear();
+    FView.ShowDrives();
+    UpdateRunEnabled(true);
+    ShowSystems();
+    return true;
+  }
+  const bool back = FAllSystems && Index == FCurrentSystem;
+  if (Index < 0 || Index >= static_cast<int>(FSystems.size()) ||
+      (Index == FCurrentSystem && !back) || (!back && !OpenSystem(Index))) {
+    ShowSystems();
+    return false;
+  }
+  FAllSystems = false;
   FDrives.Fill(Config->Current.Drives);
   FView.ShowDrives();
   UpdateRunEnabled(true);
@@ -182,7 +209,7 @@ void TTWMainWindow::lvDrivesChange(int Index, bool Ticked) {
 }
 
 void TTWMainWindow::UpdateRunEnabled(bool Allow) {
-  FControls.RunEnabled = Allow && FDrives.AnyTicked();
+  FControls.RunEnabled = Allow && (FAllSystems || FDrives.AnyTicked());
   FView.ApplyControls(FControls);
 }
 
@@ -223,6 +250,8 @@ void TTWMainWindow::SelectLanguage(const std::string& Code, bool Apply) {
   UseLanguage(Code);
   if (Config) Config->Current.Language = Code;
   FView.TranslateWindow(TTWWindow::Main);
+  // The chooser's own item is a text of the program's.
+  if (AllSystemsIndex() >= 0) ShowSystems();
   if (Helper) Helper->LoadNames();
   for (TTWWindow W : {TTWWindow::About, TTWWindow::Options, TTWWindow::Select, TTWWindow::Deleted})
     FView.TranslateWindow(W);
@@ -266,14 +295,22 @@ void TTWMainWindow::StartFind() {
   FDeleteTotal = 0;
   FWorked = 0;
   FPhaseStart = Platform().GetTickCount();
+  FView.ShowStatusDetail(std::string());
   try {
     FList = std::make_unique<TTWFileList>(Config->Current);
     SetStatusLabel(Translate("Find Files:"));
-    FThreadFind = std::make_unique<TTWThreadFind>(FList.get(), *Config, FTarget);
+    if (FAllSystems) {
+      OpenRunSystems();
+      FRunSystem = 0;
+      if (!FRunSystems.empty()) StartSystemFind(0);
+    } else {
+      FThreadFind = std::make_unique<TTWThreadFind>(FList.get(), *Config, FTarget);
+    }
   } catch (const EMaskException& e) {
     // No end message will come for this run: leave the running state here.
     FThreadFind.reset();
     FList.reset();
+    CloseRunSystems();
     SetStatusLabel(std::string());
     SetStatusValue(std::string());
     FView.ShowStatusCount(std::string());
@@ -292,8 +329,63 @@ void TTWMainWindow::StartFind() {
     return;
   }
   FView.ShowStatusCount(FoundSoFarText(0, 0));
+  if (!FThreadFind) {
+    // None of the systems could be opened any more: a run that found nothing.
+    WMFindFinished();
+    return;
+  }
   FView.WorkerStarting();
   FThreadFind->Resume();
+}
+
+void TTWMainWindow::OpenRunSystems() {
+  CloseRunSystems();
+  TTWSystemList found;
+  found.Systems = FSystems;
+  bool changed = false;
+  for (const TTWWindowsSystem* s : UsableSystems(found)) {
+    TTWWindowsSystem now;
+    std::unique_ptr<TTWPlatform> p = OpenForRun(*FHost, *s, FSystems, now);
+    if (!p) {
+      // Changed since it was found: passed by, and the chooser says why.
+      for (TTWWindowsSystem& f : FSystems)
+        if (f.Path == s->Path) f = now;
+      changed = true;
+      continue;
+    }
+    // Its own browsers and drives, each drive with the tick a new system gives it; every
+    // other setting is the window's.
+    SetPlatform(p.get());
+    auto cfg = std::make_unique<TTWConfig>(Config->FileName);
+    TTWRecordConfig settings = Config->Current;
+    settings.Drives = cfg->Current.Drives;
+    cfg->Current = std::move(settings);
+    FRunSystems.push_back(TRunSystem{now, std::move(p), std::move(cfg)});
+  }
+  SetPlatform(WindowPlatform());
+  if (changed) ShowSystems();
+}
+
+void TTWMainWindow::StartSystemFind(int Index) {
+  TRunSystem& s = FRunSystems[static_cast<size_t>(Index)];
+  // The finder reads the platform in use: this system's until its end message.
+  SetPlatform(s.Platform.get());
+  FList->BeginSystem(s.System.Name, s.Platform.get());
+  FThreadFind = std::make_unique<TTWThreadFind>(FList.get(), *s.Cfg, FTarget);
+}
+
+void TTWMainWindow::StartSystemDelete(int Index) {
+  TRunSystem& s = FRunSystems[static_cast<size_t>(Index)];
+  SetPlatform(s.Platform.get());
+  FThreadDelete = std::make_unique<TTWThreadDelete>(FList.get(), *s.Cfg, FTarget);
+  FThreadDelete->SetRange(FList->Systems()[static_cast<size_t>(Index)].First,
+                          FList->SystemEnd(Index));
+}
+
+void TTWMainWindow::CloseRunSystems() {
+  if (FRunSystems.empty()) return;
+  SetPlatform(WindowPlatform());
+  FRunSystems.clear();
 }
 
 void TTWMainWindow::bbtnCancelClick() {
@@ -334,7 +426,7 @@ void TTWMainWindow::WMShowStatus(const char* Text, TTWWParam Done) {
   if (FThreadDelete) {
     // The delete thread says with each text how many entries are done; its texts may run
     // a burst ahead of its removals, so the path shown is not counted.
-    const int64_t done = std::min<int64_t>(static_cast<int64_t>(Done), FDeleteTotal);
+    const int64_t done = std::min<int64_t>(FDoneBefore + static_cast<int64_t>(Done), FDeleteTotal);
     FView.ShowStatusCount(DeletedSoFarText(done, FDeleteTotal));
   } else if (FThreadFind) {
     // The finder waits for this message to be handled: its list holds still meanwhile.
@@ -357,6 +449,23 @@ void TTWMainWindow::NotifyIfAway(const std::string& Title, const std::string& Te
 
 void TTWMainWindow::WMFindFinished() {
   if (!FList) return;  // not a run of ours
+  if (!FCanceled && FThreadFind && FRunSystem + 1 < static_cast<int>(FRunSystems.size())) {
+    // The next system's search, into the same list.
+    UpdateFound();
+    FThreadFind.reset();  // its end message was its last act
+    try {
+      StartSystemFind(++FRunSystem);
+    } catch (const EMaskException&) {
+      // The same masks compiled for the first system: never here.
+    }
+    if (FThreadFind) {
+      FView.WorkerStarting();
+      FThreadFind->Resume();
+      return;
+    }
+  }
+  // The review on the window's platform: each entry knows its own system's.
+  if (!FRunSystems.empty()) SetPlatform(WindowPlatform());
   bool Proceed = !FCanceled;
   if (Proceed) UpdateFound();
   EndPhase();
@@ -391,17 +500,58 @@ void TTWMainWindow::StartDelete() {
   FDeleteTotal = 0;
   for (int i = 0; i < FList->Count(); ++i) FDeleteTotal += FList->Items(i).Checked ? 1 : 0;
   FView.ShowStatusCount(DeletedSoFarText(0, FDeleteTotal));
-  FThreadDelete = std::make_unique<TTWThreadDelete>(FList.get(), *Config, FTarget);
+  FDoneBefore = 0;
+  if (!FRunSystems.empty() && !FList->Systems().empty()) {
+    // Backwards through the list, as one deletion goes: the last system first.
+    FRunSystem = static_cast<int>(FList->Systems().size()) - 1;
+    StartSystemDelete(FRunSystem);
+  } else {
+    FThreadDelete = std::make_unique<TTWThreadDelete>(FList.get(), *Config, FTarget);
+  }
   FView.WorkerStarting();
   FThreadDelete->Resume();
 }
 
+std::string TTWMainWindow::SystemsOutcomeText() const {
+  std::string text;
+  const bool toTrash = Config->Current.DeleteFiles.DeleteMethod == TW_DELETE_RECYCLE;
+  for (size_t i = 0; i < FList->Systems().size(); ++i) {
+    const TTWRunTotals t =
+        SumEntries(*FList, FList->Systems()[i].First, FList->SystemEnd(static_cast<int>(i)));
+    if (!text.empty()) text += "\n";
+    text += ShownText(FList->Systems()[i].Name) + ": " +
+            OutcomeText({t.Deletion.Deleted, t.Deletion.Freed, t.Deletion.Failed}, toTrash);
+  }
+  return text;
+}
+
 void TTWMainWindow::WMDeleteFinished() {
   if (!FList) return;  // not a run of ours
+  if (!FCanceled && FThreadDelete && !FRunSystems.empty() && FRunSystem > 0) {
+    // The system before, through its own platform.
+    const TTWRunTotals t =
+        SumEntries(*FList, FList->Systems()[static_cast<size_t>(FRunSystem)].First,
+                   FList->SystemEnd(FRunSystem));
+    FDoneBefore += t.Deletion.Ticked;
+    FThreadDelete.reset();
+    StartSystemDelete(--FRunSystem);
+    FView.WorkerStarting();
+    FThreadDelete->Resume();
+    return;
+  }
+  if (!FRunSystems.empty()) SetPlatform(WindowPlatform());
   EndPhase();
   // What the run did, counted before its list goes: files it could not delete are said.
-  const std::string outcome = OutcomeText(
-      RunOutcome(*FList), Config->Current.DeleteFiles.DeleteMethod == TW_DELETE_RECYCLE);
+  // Over several systems this is the total; each system's is told beside it.
+  std::string outcome = OutcomeText(RunOutcome(*FList),
+                                    Config->Current.DeleteFiles.DeleteMethod == TW_DELETE_RECYCLE);
+  std::string detail;
+  if (!FList->Systems().empty()) {
+    const size_t n = FList->Systems().size();
+    outcome = FormatText(TranslatePlural("%s in %s Windows system", "%s in %s Windows systems", n),
+                         {outcome, CountText(static_cast<int64_t>(n))});
+    detail = SystemsOutcomeText();
+  }
   NotifyIfAway(Translate("Cleaning finished"), outcome);
   if (!FAutoRun) {
     {
@@ -416,6 +566,7 @@ void TTWMainWindow::WMDeleteFinished() {
   SetStatusLabel(Translate("Finished"));
   SetStatusValue(std::string());
   FView.ShowStatusCount(outcome);
+  FView.ShowStatusDetail(detail);
 }
 
 void TTWMainWindow::ReleaseRun() {
@@ -423,6 +574,7 @@ void TTWMainWindow::ReleaseRun() {
   FThreadFind.reset();
   FThreadDelete.reset();
   FList.reset();
+  CloseRunSystems();
   // No run object is left, so the close is accepted (and saves the settings).
   if (FAutoRun) bbtnCloseClick();
 }
@@ -437,4 +589,5 @@ void TTWMainWindow::AbandonRun(const std::function<void()>& Serve) {
   FThreadDelete.reset();
   FThreadFind.reset();
   FList.reset();
+  CloseRunSystems();
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/tw_drive_list.h"
 #include "app/tw_system_choice.h"
@@ -107,6 +108,9 @@ class TTWMainView {
     (void)Current;
   }
   virtual void ShowDrives() {}
+  // Beside the run's count, what it tells for each system of a run over several; empty
+  // for none.
+  virtual void ShowStatusDetail(const std::string& Text) { (void)Text; }
   // A desktop notification with a title and a text.
   virtual void Notify(const std::string& Title, const std::string& Text) {
     (void)Title;
@@ -185,9 +189,18 @@ class TTWMainWindow {
   // switch is refused during a run, while a modal window is open and for a system that
   // cannot be worked on; an accepted one installs a platform for that system, builds the
   // drive list from it and remembers the choice. False when nothing changed.
+  //
+  // After the systems found the chooser holds one item more where two or more can be
+  // worked on: every one of them, one after the other (AllSystemsIndex). A run then finds
+  // in each in turn, with its own drives as each ticks them by default, on a platform of
+  // its own that keeps the others out; the review shows every entry marked with its
+  // system, and each entry is deleted through the platform of the system it was found in.
   bool ChooseSystem(int Index);
   const std::vector<TTWWindowsSystem>& Systems() const { return FSystems; }
   int CurrentSystem() const { return FCurrentSystem; }
+  // The chooser's index of the run over every system; -1 when it is not offered.
+  int AllSystemsIndex() const;
+  bool AllSystems() const { return FAllSystems; }
 
   const TTWDriveList& Drives() const { return FDrives; }
   const TTWMainControls& Controls() const { return FControls; }
@@ -218,6 +231,17 @@ class TTWMainWindow {
 
   void StartFind();
   void StartDelete();
+  // A run over every system: each usable system opened with settings of its own; its
+  // finder, and its deletion over its own entries, on its platform.
+  void OpenRunSystems();
+  void StartSystemFind(int Index);
+  void StartSystemDelete(int Index);
+  // The platform the window works on when no worker of a system runs; the run's systems
+  // closed.
+  TTWPlatform* WindowPlatform() const { return FOpened ? FOpened.get() : FHost; }
+  void CloseRunSystems();
+  // Per system: its name and what its deletion did.
+  std::string SystemsOutcomeText() const;
   void ReleaseRun();
   void CancelRun();
   // Adds the sizes of the entries found since the last count and shows the count.
@@ -253,4 +277,16 @@ class TTWMainWindow {
   std::unique_ptr<TTWPlatform> FOpened;
   std::vector<TTWWindowsSystem> FSystems;
   int FCurrentSystem = -1;
+  // The run over every system: chosen; the systems of the run under way, in the order
+  // found, each with its platform and its own settings; the one whose worker runs; the
+  // ticked entries of the systems whose deletion has ended.
+  bool FAllSystems = false;
+  struct TRunSystem {
+    TTWWindowsSystem System;
+    std::unique_ptr<TTWPlatform> Platform;
+    std::unique_ptr<TTWConfig> Cfg;
+  };
+  std::vector<TRunSystem> FRunSystems;
+  int FRunSystem = 0;
+  int64_t FDoneBefore = 0;
 };

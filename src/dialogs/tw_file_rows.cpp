@@ -263,22 +263,33 @@ TTWRecordFile& TTWFileRows::Entry(int Row) const {
   return FList->Items(EntryIndex(Row));
 }
 
+TTWPlatform& TTWFileRows::EntryPlatform(int Row) const {
+  return FList->PlatformOf(EntryIndex(Row));
+}
+
 bool TTWFileRows::Ticked(int Row) const {
   return HasTicks() && Entry(Row).Checked;
 }
 
 std::string TTWFileRows::ColumnText(int Row, int Column) const {
-  return EntryText(Entry(Row), Column);
+  return EntryText(EntryIndex(Row), Column);
 }
 
-std::string TTWFileRows::EntryText(const TTWRecordFile& E, int Column) const {
+std::string TTWFileRows::SystemMark(int Index) const {
+  const int S = FList->SystemOf(Index);
+  return S < 0 ? std::string() : "[" + FList->Systems()[static_cast<size_t>(S)].Name + "] ";
+}
+
+std::string TTWFileRows::EntryText(int Index, int Column) const {
   if (Column < 0 || Column >= ColumnCount()) return std::string();
+  const TTWRecordFile& E = FList->Items(Index);
   const int C = HasTicks() ? Column : Column + 1;  // as in the Found files layout
   switch (C) {
     case 1:
       return Helper->GetKindName(E.Kind);
     case 2:
-      return E.Path;
+      // From several systems the same path names different files: each says whose it is.
+      return SystemMark(Index) + E.Path.str();
     case 3:
       return Helper->GetGroupName(E.Group);
     case 4:
@@ -291,7 +302,7 @@ std::string TTWFileRows::EntryText(const TTWRecordFile& E, int Column) const {
 }
 
 std::string TTWFileRows::ShownText(int Row, int Column) const {
-  if (Column == PathColumn()) return InterfaceText(Entry(Row).Path);
+  if (Column == PathColumn()) return SystemMark(EntryIndex(Row)) + InterfaceText(Entry(Row).Path);
   return ColumnText(Row, Column);
 }
 
@@ -315,10 +326,10 @@ void TTWFileRows::Sort(int Column, const TCompare& Compare) {
     TTWListRow& K = Keys[R];
     const TTWRecordFile& E = FList->Items(FAll[R].Entry);
     if (Caption) {
-      K.Caption = EntryText(E, 0);
+      K.Caption = EntryText(FAll[R].Entry, 0);
     } else if (Column > 0 && Column < ColumnCount()) {
       K.SubItems.resize(Sub);
-      K.SubItems[Sub - 1] = EntryText(E, Column);
+      K.SubItems[Sub - 1] = EntryText(FAll[R].Entry, Column);
     }
     K.Checked = HasTicks() && E.Checked;
   }

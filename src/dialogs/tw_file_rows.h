@@ -18,6 +18,7 @@
 #include "search/tw_helper.h"
 
 class TTWFileList;
+class TTWPlatform;
 struct TTWRecordFile;
 
 // Found files: a tick box column ("Delete") before Type, Name, Group, Size (KB), the
@@ -103,6 +104,8 @@ class TTWFileRows {
   int RowCount() const { return static_cast<int>(FRows.size()); }
   int EntryIndex(int Row) const { return FRows[static_cast<size_t>(Row)].Entry; }
   TTWRecordFile& Entry(int Row) const;
+  // The platform the row's entry is reached through (its system's).
+  TTWPlatform& EntryPlatform(int Row) const;
   bool Ticked(int Row) const;
   // The text of Column as CompareItems compares it (the tick column has none).
   std::string ColumnText(int Row, int Column) const;
@@ -134,7 +137,9 @@ class TTWFileRows {
  private:
   // Every row of All (in its order) whose path passes the filter.
   void ApplyFilter();
-  std::string EntryText(const TTWRecordFile& E, int Column) const;
+  std::string EntryText(int Index, int Column) const;
+  // "[name] " before the path of an entry of a run over several systems; else empty.
+  std::string SystemMark(int Index) const;
   // SetTicks over the rows shown that Pick accepts, in order.
   int64_t SetTicksWhere(const std::function<bool(const TTWRecordFile&)>& Pick, bool Ticked,
                         int& LastChanged);

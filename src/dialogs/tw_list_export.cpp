@@ -63,7 +63,8 @@ std::string ReviewListText(const TTWFileRows& Rows, TTWListFormat Format) {
     const TTWRecordFile& E = Rows.Entry(Row);
     const std::string Path = E.Path.str();
     std::string Host;
-    const bool HaveHost = Platform().GetHostPath(Path, Host);
+    // Found in a system of its own: its host path is that system's.
+    const bool HaveHost = Rows.EntryPlatform(Row).GetHostPath(Path, Host);
     const std::string Kind = TTWHelper::EnglishKindName(E.Kind);
     const std::string Group = TTWHelper::EnglishGroupName(E.Group);
     const std::string Size = std::to_string(E.Size);

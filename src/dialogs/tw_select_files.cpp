@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "app/globals.h"
+#include "app/tw_all_systems.h"
 #include "app/tw_i18n.h"
 #include "config/tw_config.h"
 #include "platform/tw_platform.h"
@@ -36,6 +37,8 @@ bool TTWSelectFiles::SelectFiles(TTWFileList* List, uint8_t DeleteMethod) {
   FShowing = false;
 
   FRows.Clear();
+  // The run's systems go with it.
+  FLastPlatform = nullptr;
   return Result;
 }
 
@@ -75,6 +78,7 @@ void TTWSelectFiles::ShowTickedSize(int64_t Bytes) {
 void TTWSelectFiles::lvSelectFilesChange(int Row) {
   if (!FShowing || Row < 0 || Row >= FRows.RowCount()) return;
   FLastPath = FRows.Entry(Row).Path;
+  FLastPlatform = &FRows.EntryPlatform(Row);
 }
 
 void TTWSelectFiles::ApplyTicks(int64_t Delta, int LastChanged) {
@@ -121,11 +125,14 @@ void TTWSelectFiles::btnDisableAllClick() {
 
 void TTWSelectFiles::piPropertiesClick() {
   if (FLastPath.empty()) return;
+  // The path is its own system's: looked up there, not in the one the window works on.
+  TTWUseSystemPlatform use(FLastPlatform ? *FLastPlatform : Platform());
   if (!TTWHelper::ShowProperties(FLastPath)) FView.ShowOwnProperties(FLastPath);
 }
 
 void TTWSelectFiles::piOpenFolderClick() {
   if (FLastPath.empty()) return;
+  TTWUseSystemPlatform use(FLastPlatform ? *FLastPlatform : Platform());
   if (!Platform().ShowInFolder(FLastPath))
     FView.ShowProblem(FormatText(Translate("The folder of %s could not be opened."),
                                  {ReviewShownName(FLastPath)}));

@@ -120,6 +120,7 @@ class TTWSelectFiles {
   bool FSortDescending = false;
   int64_t FTickedTotal = 0;
   std::string FLastPath;
+  TTWPlatform* FLastPlatform = nullptr;  // the system FLastPath is of
   bool FShowing = false;
   uint8_t FDeleteMethod = 0;
 };

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "app/tw_all_systems.h"
 #include "app/tw_i18n.h"
 #include "app/tw_languages.h"
 #include "app/tw_main_window.h"
@@ -57,6 +58,12 @@ class TSystemPlatform : public TTWFakeFsPlatform {
     Data = "Google Chrome";
     return true;
   }
+  // A system that went since it was found: why.
+  std::string Gone;
+  bool SystemFound(std::string& Why) override {
+    Why = Gone;
+    return Gone.empty();
+  }
   static constexpr const char* kChromeKey = "SOFTWARE\\Clients\\StartMenuInternet\\Google Chrome";
 };
 
@@ -85,8 +92,13 @@ class TLinkPlatform : public TTWFakeFsPlatform {
       P->SetDrive('E', DRIVE_FIXED);
       P->Chrome = true;
     }
+    if (Lay) Lay(*P);
+    Platforms.push_back(P.get());
     return P;
   }
+  // Lays out the files of each system opened; every platform opened, in order.
+  std::function<void(TSystemPlatform&)> Lay;
+  std::vector<TSystemPlatform*> Platforms;
 
   void OpenLink(const std::string& Target) override { Opened.push_back(Target); }
   std::vector<std::string> Opened;
@@ -771,10 +783,12 @@ TEST_F(MainWindowTest, SwitchesBetweenWindowsSystems) {
     V.Main = &W;
     W.FormCreate();
     W.FormShow();
-    EXPECT_EQ(Items, (std::vector<TTWSystemItem>{
-                         {"Wine (/home/u/.wine)", true, ""},
-                         {"Portal 2 (/games/pfx)", true, ""},
-                         {"Other (/b/other)", false, "is owned by another user"}}));
+    // Two can be worked on: both, one after the other, come last.
+    EXPECT_EQ(Items,
+              (std::vector<TTWSystemItem>{{"Wine (/home/u/.wine)", true, ""},
+                                          {"Portal 2 (/games/pfx)", true, ""},
+                                          {"Other (/b/other)", false, "is owned by another user"},
+                                          {"All Windows systems, one after the other", true, ""}}));
     EXPECT_EQ(Current, 0);
     EXPECT_EQ(&Platform(), &Fs);
     // Refused: the unusable one, the one in use, and anything behind a modal window.
@@ -841,6 +855,173 @@ TEST_F(MainWindowTest, SwitchesBetweenWindowsSystems) {
     EXPECT_EQ(Config->Defaults.Browsers.Chrome, 0);
   }
   EXPECT_EQ(&Platform(), &Fs);
+}
+
+// Every system that can be worked on, one after the other: the chooser offers it after the
+// systems found; a run finds in each with its own drives as each ticks them by default,
+// the review shows every entry marked with its system, each entry is deleted through its
+// own system's platform (the same path in another system is another file), and the end
+// gives the total over the systems and each one's beside it.
+TEST_F(MainWindowTest, RunsOverEverySystem) {
+  auto System = [](const char* Name, const char* Path, TTWSystemProblem Problem) {
+    TTWWindowsSystem S;
+    S.Name = Name;
+    S.Path = Path;
+    S.Problem = Problem;
+    return S;
+  };
+  Fs.Found = {System("Wine", "/home/u/.wine", TTWSystemProblem::None),
+              System("Portal 2", "/games/pfx", TTWSystemProblem::None),
+              System("Other", "/b/other", TTWSystemProblem::NotOwned),
+              System("Gone", "/gone/pfx", TTWSystemProblem::None)};
+  Fs.Lay = [](TSystemPlatform& P) {
+    if (P.System.Path == "/gone/pfx") P.Gone = "The folder is gone.";
+    const bool Game = P.System.Path == "/games/pfx";
+    // Files of different systems are different objects.
+    const uint64_t Dev = Game ? 2 : 3;
+    P.AddFile("C:\\data\\same.twtest", Game ? 4000 : 40).Id.Dev = Dev;
+    if (Game) {
+      P.AddFile("C:\\data\\game.twtest", 2048).Id.Dev = Dev;
+      // E: is not ticked by default: never searched.
+      P.AddFile("E:\\elsewhere.twtest", 10).Id.Dev = Dev;
+    } else {
+      P.AddFile("C:\\data\\wine.twtest", 1000).Id.Dev = Dev;
+    }
+  };
+  std::vector<TTWSystemItem> Items;
+  int Current = -2, DrivesShown = 0;
+  std::string Detail;
+  struct TView : TMainView {
+    std::vector<TTWSystemItem>* Items;
+    int* Current;
+    int* DrivesShown;
+    std::string* Detail;
+    void ShowSystems(const std::vector<TTWSystemItem>& I, int C) override {
+      *Items = I;
+      *Current = C;
+    }
+    void ShowDrives() override { ++*DrivesShown; }
+    void ShowStatusDetail(const std::string& T) override { *Detail = T; }
+  } V;
+  V.Items = &Items;
+  V.Current = &Current;
+  V.DrivesShown = &DrivesShown;
+  V.Detail = &Detail;
+  TTWMainWindow* Wp = nullptr;
+  TTWMessageReceiver R{[&Wp](uint32_t M, TTWWParam A, TTWLParam B) -> TTWLResult {
+    Wp->HandleMessage(M, A, B);
+    return 0;
+  }};
+  TTWMainWindow W(V, &R);
+  Wp = &W;
+  V.Main = &W;
+  W.FormCreate();
+  W.FormShow();
+  ASSERT_EQ(Items.size(), 5u);
+  EXPECT_EQ(Items[4], (TTWSystemItem{"All Windows systems, one after the other", true, ""}));
+  EXPECT_EQ(W.AllSystemsIndex(), 4);
+  ASSERT_TRUE(W.ChooseSystem(4));
+  EXPECT_FALSE(W.ChooseSystem(4));
+  EXPECT_TRUE(W.AllSystems());
+  EXPECT_EQ(Current, 4);
+  EXPECT_EQ(W.Drives().Count(), 0);
+  EXPECT_TRUE(V.Controls.RunEnabled);
+  // Nothing is opened before a run, nor remembered.
+  EXPECT_TRUE(Fs.Platforms.empty());
+  EXPECT_FALSE(fs::exists(FDir / "system-choice"));
+
+  std::vector<std::string> Reviewed;
+  V.Review = [&](TTWFileList& L) {
+    for (int I = 0; I < L.Count(); ++I) {
+      const int S = L.SystemOf(I);
+      Reviewed.push_back((S < 0 ? std::string("?") : L.Systems()[static_cast<size_t>(S)].Name) +
+                         " " + L.Items(I).Path.str());
+      // The game's copy of the shared name stays.
+      L.Items(I).Checked = !(S == 1 && L.Items(I).Path == "C:\\data\\same.twtest");
+    }
+    // The review works on the window's platform; each entry names its own.
+    EXPECT_EQ(&Platform(), &Fs);
+    EXPECT_EQ(&L.PlatformOf(0), Fs.Platforms.at(0));
+    return true;
+  };
+  bool Checked = false;
+  V.Report = [&](TTWFileList&, bool Canceled) {
+    EXPECT_FALSE(Canceled);
+    // The one that went was opened, found gone and passed by.
+    ASSERT_EQ(Fs.Platforms.size(), 3u);
+    TSystemPlatform& Wine = *Fs.Platforms[0];
+    TSystemPlatform& Game = *Fs.Platforms[1];
+    EXPECT_FALSE(Wine.Exists("C:\\data\\same.twtest"));
+    EXPECT_FALSE(Wine.Exists("C:\\data\\wine.twtest"));
+    EXPECT_TRUE(Game.Exists("C:\\data\\same.twtest"));
+    EXPECT_FALSE(Game.Exists("C:\\data\\game.twtest"));
+    EXPECT_TRUE(Game.Exists("E:\\elsewhere.twtest"));
+    // Nothing of the window's own system was touched.
+    EXPECT_EQ(Remaining(), 5);
+    Checked = true;
+  };
+  W.btnRunClick();
+  R.RunUntil([&] { return !W.RunActive(); });
+  EXPECT_TRUE(Checked);
+  std::sort(Reviewed.begin(), Reviewed.end());
+  EXPECT_EQ(Reviewed, (std::vector<std::string>{
+                          "Portal 2 C:\\data\\game.twtest", "Portal 2 C:\\data\\same.twtest",
+                          "Wine C:\\data\\same.twtest", "Wine C:\\data\\wine.twtest"}));
+  ASSERT_FALSE(V.Counts.empty());
+  EXPECT_EQ(V.Counts.back(), "3 files, 3.0 KB freed in 2 Windows systems");
+  EXPECT_EQ(Detail, "Wine: 2 files, 1.0 KB freed\nPortal 2: 1 file, 2.0 KB freed");
+  EXPECT_EQ(V.Label, " Finished");
+  // The chooser now shows why the one that went was passed by.
+  EXPECT_FALSE(Items.at(3).Enabled);
+  EXPECT_NE(Items.at(3).Why, "");
+  // The run's systems are closed; the window is back on its own.
+  EXPECT_EQ(&Platform(), &Fs);
+  // Back to one system: its drives again, as they were.
+  ASSERT_TRUE(W.ChooseSystem(0));
+  EXPECT_FALSE(W.AllSystems());
+  EXPECT_EQ(Current, 0);
+  EXPECT_EQ(W.Drives().Count(), 2);
+  EXPECT_TRUE(W.Drives().Ticked(0));
+}
+
+// The totals of one system's entries, or of the whole list, as both front ends count them.
+TEST(RunTotals, CountWhatWasFoundAndWhatTheDeletionDid) {
+  TTWRecordConfig Settings;
+  TTWFileList L(Settings);
+  struct {
+    const char* Path;
+    int64_t Size;
+    bool Checked, Deleted;
+    TTWFailure Failure;
+  } const Entries[] = {{"C:\\a", 10, true, true, TTWFailure::None},
+                       {"C:\\b", 20, true, false, TTWFailure::AccessDenied},
+                       {"C:\\c", 40, true, false, TTWFailure::None},
+                       {"C:\\d", 80, false, false, TTWFailure::None}};
+  for (const auto& E : Entries) {
+    L.Add(E.Path, E.Size, TW_KIND_FILE, 0);
+    TTWRecordFile& R = L.Items(L.Count() - 1);
+    R.Checked = E.Checked;
+    R.Deleted = E.Deleted;
+    R.Failure = E.Failure;
+  }
+  const TTWRunTotals All = SumEntries(L);
+  EXPECT_EQ(All.Entries, 4);
+  EXPECT_EQ(All.Size, 150);
+  EXPECT_EQ(All.Deletion.Ticked, 3);
+  EXPECT_EQ(All.Deletion.Deleted, 1);
+  EXPECT_EQ(All.Deletion.Failed, 1);
+  EXPECT_EQ(All.Deletion.NotReached, 1);
+  EXPECT_EQ(All.Deletion.Freed, 10);
+  const TTWRunTotals Part = SumEntries(L, 1, 3);
+  EXPECT_EQ(Part.Entries, 2);
+  EXPECT_EQ(Part.Size, 60);
+  EXPECT_EQ(Part.Deletion.Deleted, 0);
+  TTWRunTotals Sum = SumEntries(L, 0, 1);
+  Sum.Add(SumEntries(L, 1, -1));
+  EXPECT_EQ(Sum.Entries, All.Entries);
+  EXPECT_EQ(Sum.Size, All.Size);
+  EXPECT_EQ(Sum.Deletion.Freed, All.Deletion.Freed);
+  EXPECT_EQ(Sum.Deletion.NotReached, All.Deletion.NotReached);
 }
 
 // The remembered choice is one line of a small file; anything else is no choice.

@@ -45,7 +45,7 @@ class TPropertiesPlatform : public TTWNullPlatform {
   // The host path of an entry: its Windows path under /pfx, C:\gone excepted.
   bool GetHostPath(const std::string& Path, std::string& Host) override {
     if (Path.rfind("C:\\gone", 0) == 0) return false;
-    Host = "/pfx/" + Path.substr(3);
+    Host = Root + Path.substr(3);
     for (char& C : Host)
       if (C == '\\') C = '/';
     return true;
@@ -55,6 +55,7 @@ class TPropertiesPlatform : public TTWNullPlatform {
     Written[HostPath] = Data;
     return true;
   }
+  std::string Root = "/pfx/";
   std::vector<std::string> Shown, Folders;
   bool Answers = true;
   bool Writable = true;
@@ -799,6 +800,59 @@ TEST_F(ReviewTest, OpenContainingFolderAsksForTheLastPath) {
     return false;
   };
   Select.SelectFiles(&L, 0);
+}
+
+// Entries of a run over several systems: the same path in two systems is two files, so
+// each row says whose it is, sorts with its system's, and is looked up, shown in its folder
+// and saved with its host path in its own system, never in the one the window works on.
+TEST_F(ReviewTest, EntriesOfSeveralSystemsSayWhoseTheyAre) {
+  TPropertiesPlatform Wine, Game;
+  Wine.Root = "/wine/";
+  Game.Root = "/game/";
+  FList = std::make_unique<TTWFileList>(FSettings);
+  FList->BeginSystem("Wine", &Wine);
+  FList->Add("C:\\a.tmp", 1024, TW_KIND_FILE, 0);
+  FList->Add("C:\\z.tmp", 1024, TW_KIND_FILE, 0);
+  FList->BeginSystem("Portal 2", &Game);
+  // No identity: only the path tells, and it is another system's object.
+  EXPECT_TRUE(FList->Add("C:\\a.tmp", 2048, TW_KIND_FILE, 0));
+  EXPECT_FALSE(FList->Add("C:\\A.TMP", 2048, TW_KIND_FILE, 0));
+  ASSERT_EQ(FList->Count(), 3);
+  EXPECT_EQ(FList->SystemOf(1), 0);
+  EXPECT_EQ(FList->SystemOf(2), 1);
+  EXPECT_EQ(FList->SystemEnd(0), 2);
+  EXPECT_EQ(FList->SystemEnd(1), 3);
+  EXPECT_EQ(&FList->PlatformOf(2), &Game);
+
+  TSelectView View;
+  TTWSelectFiles Select(View);
+  View.Modal = [&] {
+    const TTWFileRows& Rows = Select.Rows();
+    std::vector<std::string> Shown;
+    for (int R = 0; R < Rows.RowCount(); ++R) Shown.push_back(Rows.ShownText(R, Rows.PathColumn()));
+    // Sorted by the path as shown: each system's entries together.
+    EXPECT_EQ(Shown, (std::vector<std::string>{"[Portal 2] C:\\a.tmp", "[Wine] C:\\a.tmp",
+                                               "[Wine] C:\\z.tmp"}));
+    EXPECT_EQ(ReviewListText(Rows, TTWListFormat::Csv),
+              "path,host_path,kind,group,group_id,size,ticked\r\n"
+              "\"C:\\a.tmp\",\"/game/a.tmp\",\"File\",\"Search masks\",0,2048,false\r\n"
+              "\"C:\\a.tmp\",\"/wine/a.tmp\",\"File\",\"Search masks\",0,1024,false\r\n"
+              "\"C:\\z.tmp\",\"/wine/z.tmp\",\"File\",\"Search masks\",0,1024,false\r\n");
+    Select.lvSelectFilesChange(0);
+    Select.piPropertiesClick();
+    Select.piOpenFolderClick();
+    Select.lvSelectFilesChange(2);
+    Select.piOpenFolderClick();
+    // Each asked in its own system, and the window's platform is back.
+    EXPECT_EQ(&Platform(), &FPlatform);
+    return false;
+  };
+  Select.SelectFiles(FList.get(), 0);
+  EXPECT_EQ(Game.Shown, std::vector<std::string>{"C:\\a.tmp"});
+  EXPECT_EQ(Game.Folders, std::vector<std::string>{"C:\\a.tmp"});
+  EXPECT_EQ(Wine.Folders, std::vector<std::string>{"C:\\z.tmp"});
+  EXPECT_TRUE(FPlatform.Shown.empty());
+  EXPECT_TRUE(FPlatform.Folders.empty());
 }
 
 // --- Entries not deleted

@@ -417,6 +417,10 @@ void TFrmMain::ShowDrives() {
   FillDriveList();
 }
 
+void TFrmMain::ShowStatusDetail(const std::string& Text) {
+  pnlStatusCount->setToolTip(QtText(Text));
+}
+
 bool TFrmMain::WindowActive() {
   return isActiveWindow();
 }

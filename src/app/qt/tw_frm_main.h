@@ -57,6 +57,7 @@ class TFrmMain : public QMainWindow, private TTWMainView {
   TTWThreadFind* ThreadFind() const { return FMain.ThreadFind(); }
   TTWThreadDelete* ThreadDelete() const { return FMain.ThreadDelete(); }
   bool Canceled() const { return FMain.Canceled(); }
+  bool AllSystems() const { return FMain.AllSystems(); }
   bool RunActive() const { return FMain.RunActive(); }
 
  public slots:
@@ -98,6 +99,7 @@ class TFrmMain : public QMainWindow, private TTWMainView {
   void ShowStatusCount(const std::string& Text) override;
   void ShowSystems(const std::vector<TTWSystemItem>& Items, int Current) override;
   void ShowDrives() override;
+  void ShowStatusDetail(const std::string& Text) override;
   bool WindowActive() override;
   void Notify(const std::string& Title, const std::string& Text) override;
 

@@ -81,8 +81,19 @@ class TGatePlatform : public TTWPlatform {
     L.Systems = Systems;
     return L;
   }
+  // Systems opened by the host as they are (real prefixes beside the sample's), each
+  // behind gates of its own.
+  bool RealSystems = false;
+  TTWWindowsSystem CheckSystem(const std::string& P) override { return I->CheckSystem(P); }
   std::unique_ptr<TTWPlatform> OpenSystem(const TTWWindowsSystem& S,
-                                          const std::vector<TTWWindowsSystem>&) override {
+                                          const std::vector<TTWWindowsSystem>& All) override {
+    if (RealSystems) {
+      std::unique_ptr<TTWPlatform> Inner = I->OpenSystem(S, All);
+      if (!Inner) return nullptr;
+      auto P = std::make_unique<TGatePlatform>(std::move(Inner));
+      P->Own = S;
+      return P;
+    }
     auto P = std::make_unique<TGatePlatform>(CreateHostPlatform());
     P->Own = S;
     P->HiddenDrives = HiddenFor[S.Path];

@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QLabel>
@@ -13,6 +15,7 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QStyleFactory>
+#include <QTableView>
 #include <QtTest>
 
 #include "app/qt/app_test_util.h"
@@ -619,7 +622,8 @@ class MainWindowTest : public QObject {
     QVERIFY(chooser && label);
     QCOMPARE(label->text(), QString("Windows system:"));
     QCOMPARE(chooser->accessibleName(), QString("Windows system"));
-    QCOMPARE(chooser->count(), 3);
+    // The two that can be worked on, and both of them one after the other.
+    QCOMPARE(chooser->count(), 4);
     QCOMPARE(chooser->currentIndex(), 0);
     QCOMPARE(chooser->itemText(0),
              QString("Wine (%1)").arg(QString::fromStdString(W->Prefix.Root())));
@@ -641,9 +645,15 @@ class MainWindowTest : public QObject {
     QFile choice(QString::fromStdString(W->Prefix.Root() + "/system-choice"));
     QVERIFY(choice.open(QIODevice::ReadOnly));
     QCOMPARE(choice.readAll(), QByteArray("/second\n"));
-    // The greyed one is passed over.
+    // The greyed one is passed over, to the run over every system; and back.
     QTest::keyClick(chooser, Qt::Key_Down);
+    QCOMPARE(chooser->currentIndex(), 3);
+    QVERIFY(M->AllSystems());
+    QCOMPARE(drives->count(), 0);
+    QTest::keyClick(chooser, Qt::Key_Up);
     QCOMPARE(chooser->currentIndex(), 1);
+    QVERIFY(!M->AllSystems());
+    QCOMPARE(drives->count(), before - 1);
     // During a run the chooser is off with the drives.
     QVERIFY(Button("btnRun")->isEnabled());
     auto* opened = dynamic_cast<TGatePlatform*>(&Platform());
@@ -656,6 +666,84 @@ class MainWindowTest : public QObject {
     opened->FindGate.Open();
     WaitIdle();
     QVERIFY(chooser->isEnabled());
+  }
+
+  // Every system, one after the other: the chooser's last item; a run over the sample
+  // prefix and a second one beside it finds in both, the review marks each entry with its
+  // system (the same path in both is two files), each is deleted in its own prefix, and the
+  // end says the total with each system's beside it.
+  void allSystemsRun() {
+    const std::string second = W->Prefix.Root() + "/second";
+    for (const char* d : {"", "/dosdevices", "/drive_c", "/drive_c/windows", "/drive_c/users",
+                          "/drive_c/users/Public", "/drive_c/users/tester",
+                          "/drive_c/users/tester/Temp", "/drive_c/data"})
+      QVERIFY(QDir().mkpath(QString::fromStdString(second + d)));
+    QVERIFY(QFile::link("../drive_c", QString::fromStdString(second + "/dosdevices/c:")));
+    for (const auto& [name, text] :
+         {std::pair<const char*, const char*>{"/system.reg", TSamplePrefix::SystemRegText()},
+          {"/user.reg", TSamplePrefix::UserRegText()},
+          {"/drive_c/data/one.twtest", "game"},
+          {"/drive_c/data/game.twtest", "game data"}}) {
+      QFile f(QString::fromStdString(second + name));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(text);
+    }
+    W->Gates->RealSystems = true;
+    TTWWindowsSystem sample = W->Gates->CheckSystem(W->Prefix.Prefix());
+    TTWWindowsSystem game = W->Gates->CheckSystem(second);
+    QVERIFY2(sample.Usable() && game.Usable(), game.Detail.c_str());
+    sample.Name = "Sample";
+    game.Name = "Game";
+    W->Gates->Systems = {sample, game};
+    M = W->Open();
+    QVERIFY(QTest::qWaitForWindowExposed(M));
+    auto* chooser = M->findChild<QComboBox*>("cbSystem");
+    auto* drives = M->findChild<QListWidget*>("lvDrives");
+    QCOMPARE(chooser->count(), 3);
+    QCOMPARE(chooser->itemText(2), QString("All Windows systems, one after the other"));
+    chooser->setFocus();
+    QTest::keyClick(chooser, Qt::Key_End);
+    QCOMPARE(chooser->currentIndex(), 2);
+    QVERIFY(M->AllSystems());
+    QCOMPARE(drives->count(), 0);
+    QVERIFY(Button("btnRun")->isEnabled());
+
+    TModalDriver driver;
+    QStringList shown;
+    driver.On("FrmSelect", [&](QWidget* D) {
+      auto* view = D->findChild<QTableView*>("lvSelectFiles");
+      for (int r = 0; r < view->model()->rowCount(); ++r)
+        shown << view->model()->index(r, 2).data().toString();
+      ClickChild(D, "btnEnableAll");
+      ClickChild(D, "btnNext");
+    });
+    driver.On("FrmDeleted", [&](QWidget* D) { ClickChild(D, "bbtnClose"); });
+    Button("btnRun")->click();
+    WaitIdle();
+    QCOMPARE(driver.Seen, (QStringList{"FrmSelect", "FrmDeleted"}));
+    shown.sort();
+    QCOMPARE(shown, (QStringList{"[Game] C:\\data\\game.twtest", "[Game] C:\\data\\one.twtest",
+                                 "[Sample] C:\\data\\five.twtest", "[Sample] C:\\data\\one.twtest",
+                                 "[Sample] C:\\data\\sub\\four.twtest",
+                                 "[Sample] C:\\data\\sub\\three.twtest",
+                                 "[Sample] C:\\data\\two.twtest"}));
+    QCOMPARE(Remaining(), 0);
+    QVERIFY(W->Exists("C:\\data\\keep.txt"));
+    QVERIFY(!QFile::exists(QString::fromStdString(second + "/drive_c/data/one.twtest")));
+    QVERIFY(!QFile::exists(QString::fromStdString(second + "/drive_c/data/game.twtest")));
+    QVERIFY(W->Prefix.OutsideIntact());
+    auto* count = M->findChild<TTWStatusPanel*>("pnlStatusCount");
+    QCOMPARE(count->text(), QString(" 7 files, 4.9 KB freed in 2 Windows systems "));
+    QCOMPARE(count->toolTip(),
+             QString("Sample: 5 files, 4.9 KB freed\nGame: 2 files, 13 bytes freed"));
+    QCOMPARE(Status(M, "pnlStatusLabel"), QString(" Finished"));
+    // The window works on the system it showed before, and a single one can be chosen
+    // again with its drives.
+    QCOMPARE(Platform().CurrentSystem().Path, W->Gates->CurrentSystem().Path);
+    QTest::keyClick(chooser, Qt::Key_Home);
+    QCOMPARE(chooser->currentIndex(), 0);
+    QVERIFY(!M->AllSystems());
+    QVERIFY(drives->count() > 0);
   }
 
   void twoRunsInARow() {
