@@ -420,8 +420,14 @@ bool TTWMainWindow::HandleMessage(uint32_t Msg, TTWWParam WParam, TTWLParam LPar
 }
 
 void TTWMainWindow::WMShowStatus(const char* Text, TTWWParam Done) {
-  // The text belongs to the worker and lives only during this call: copied here.
-  SetStatusValue(InterfaceText(Text ? std::string(Text) : std::string()));
+  // The text belongs to the worker and lives only during this call: copied here. Over
+  // several systems a path says whose it is.
+  std::string shown = InterfaceText(Text ? std::string(Text) : std::string());
+  if (!shown.empty() && !FRunSystems.empty() && (FThreadFind || FThreadDelete) && FRunSystem >= 0 &&
+      FRunSystem < static_cast<int>(FRunSystems.size()))
+    shown =
+        "[" + ShownText(FRunSystems[static_cast<size_t>(FRunSystem)].System.Name) + "] " + shown;
+  SetStatusValue(shown);
   if (!FList || FCanceled) return;
   if (FThreadDelete) {
     // The delete thread says with each text how many entries are done; its texts may run

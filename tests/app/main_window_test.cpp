@@ -12,6 +12,7 @@
 #include <memory>
 #include <ostream>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -960,9 +961,15 @@ TEST_F(MainWindowTest, RunsOverEverySystem) {
     EXPECT_EQ(Remaining(), 5);
     Checked = true;
   };
+  // The paths in the status say whose they are, in both phases.
+  std::set<std::string> Marks;
+  V.OnValue = [&](const std::string& T) {
+    if (T.size() > 1) Marks.insert(T.substr(0, T.find(']') + 1));
+  };
   W.btnRunClick();
   R.RunUntil([&] { return !W.RunActive(); });
   EXPECT_TRUE(Checked);
+  EXPECT_EQ(Marks, (std::set<std::string>{" [Portal 2]", " [Wine]"}));
   std::sort(Reviewed.begin(), Reviewed.end());
   EXPECT_EQ(Reviewed, (std::vector<std::string>{
                           "Portal 2 C:\\data\\game.twtest", "Portal 2 C:\\data\\same.twtest",
