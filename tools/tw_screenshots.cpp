@@ -166,8 +166,8 @@ int main(int argc, char** argv) {
     FrmDeleted->installEventFilter(&deletedHook);
     selectHook.OnShow = [&](QWidget* D) {
       WhenShown(D, [&, D] {
-        if (run == 1) {
-          Save(D, "found-files");
+        if (run == 1 || run == 2) {
+          Save(D, run == 1 ? "found-files" : "found-files-all-systems");
           static_cast<QDialog*>(D)->reject();
           return;
         }
@@ -198,12 +198,17 @@ int main(int argc, char** argv) {
             FrmOptions->reject();
             run = 1;
             FrmMain->btnRunClick();
-            // After the declined review: the second run, confirmed, to the report.
+            // After the declined review: a run over every system, declined too; then the
+            // sample's own system again, a run confirmed to the report.
             auto* wait = new QTimer(FrmMain);
             QObject::connect(wait, &QTimer::timeout, [&, wait] {
               if (FrmMain->RunActive()) return;
-              if (run == 1) {
-                run = 2;
+              if (run == 1 || run == 2) {
+                auto* chooser = FrmMain->findChild<QComboBox*>("cbSystem");
+                const int pick = run == 1 ? chooser->count() - 1 : 0;
+                chooser->setCurrentIndex(pick);
+                emit chooser->activated(pick);
+                ++run;
                 FrmMain->btnRunClick();
                 return;
               }
