@@ -424,9 +424,13 @@ void TTWMainWindow::WMShowStatus(const char* Text, TTWWParam Done) {
   // several systems a path says whose it is.
   std::string shown = InterfaceText(Text ? std::string(Text) : std::string());
   if (!shown.empty() && !FRunSystems.empty() && (FThreadFind || FThreadDelete) && FRunSystem >= 0 &&
-      FRunSystem < static_cast<int>(FRunSystems.size()))
-    shown =
-        "[" + ShownText(FRunSystems[static_cast<size_t>(FRunSystem)].System.Name) + "] " + shown;
+      FRunSystem < static_cast<int>(FRunSystems.size())) {
+    std::string marked = "[";
+    marked += ShownText(FRunSystems[static_cast<size_t>(FRunSystem)].System.Name);
+    marked += "] ";
+    marked += shown;
+    shown = std::move(marked);
+  }
   SetStatusValue(shown);
   if (!FList || FCanceled) return;
   if (FThreadDelete) {
