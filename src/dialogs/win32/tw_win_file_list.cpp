@@ -47,7 +47,9 @@ void TTWWinFileList::SetCaption(int Column, const std::wstring& Caption) {
   C.mask = LVCF_TEXT;
   C.pszText = const_cast<wchar_t*>(Caption.c_str());
   SendMessageW(FList, LVM_SETCOLUMNW, static_cast<WPARAM>(Column), reinterpret_cast<LPARAM>(&C));
-  FitColumns();
+  // An empty list is fitted when it is filled: measuring every caption's texts while the
+  // windows are made would hold up the start.
+  if (FRows.RowCount() > 0) FitColumns();
 }
 
 void TTWWinFileList::FitColumns() {
