@@ -60,8 +60,10 @@ std::string SettingsNotice(const TTWConfig& Cfg, std::string (*ShownText)(const 
           : FormatText(Translate("Reading the settings file %s stopped at line %s: %s. The "
                                  "settings after that point have their default values."),
                        {file, std::to_string(stop.Line), StopDetail(stop, ShownText)});
-  if (stop.MethodUnread)
-    text += " " + FormatText(Translate("Among them is the delete method, which is now \"%s\"."),
-                             {Translate("Normally remove")});
+  if (stop.MethodUnread) {
+    text += ' ';
+    text += FormatText(Translate("Among them is the delete method, which is now \"%s\"."),
+                       {Translate("Normally remove")});
+  }
   return text;
 }

@@ -367,7 +367,8 @@ std::string TTWFileRows::WidestSizeText() const {
     Negative = Negative || Size < 0;
     Most = std::max(Most, Size < 0 ? -(Size + 1) : Size);
   }
-  std::string Widest = (Negative ? "-" : "") + Helper->SizeToKB(Most);
+  std::string Widest = Negative ? "-" : "";
+  Widest += Helper->SizeToKB(Most);
   for (char& C : Widest)
     if (C >= '1' && C <= '9') C = '0';
   const std::string& Separator = Helper->GetDecimalSeparator();

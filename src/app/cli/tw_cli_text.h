@@ -269,7 +269,12 @@ inline std::string TerminalSafe(std::string_view S) {
 // does not know, and the settings after it keep their defaults: a hand-edited file can
 // then delete by another method than the one it names.
 inline std::string ReadStopWarning(std::string_view FileName, const TTWReadStop& Stop) {
-  auto q = [](std::string_view Name) { return "\"" + TerminalSafe(Name) + "\""; };
+  auto q = [](std::string_view Name) {
+    std::string Quoted = "\"";
+    Quoted += TerminalSafe(Name);
+    Quoted += '"';
+    return Quoted;
+  };
   const std::string method =
       Stop.MethodUnread ? ", the delete method among them (now normal removal)" : "";
   std::string what;
