@@ -160,6 +160,12 @@ class WinGui : public ::testing::Test {
     return twd::Visible(twd::Control(Main, "btnRun")) &&
            !twd::Visible(twd::Control(Main, "bbtnCancel"));
   }
+  // Once the main window is idle, a run up to its review: the Found files window, or null.
+  static HWND RunToReview(HWND Main) {
+    if (!twd::WaitFor([&] { return Idle(Main); })) return nullptr;
+    twd::Click(twd::Control(Main, "btnRun"));
+    return twd::WaitTopWindow(L"TFrmSelect");
+  }
 
   std::string FDir;
 };
@@ -295,9 +301,7 @@ TEST_F(WinGui, TheFilterNarrowsTheRowsAndKeepsTheTicksAndGroupsTickWhole) {
   const std::string Folder = FDir.substr(FDir.find_last_of('\\') + 1);
   Run({"/f", Settings}, [&] {
     HWND M = Main();
-    ASSERT_TRUE(twd::WaitFor([&] { return Idle(M); }));
-    twd::Click(twd::Control(M, "btnRun"));
-    HWND S = twd::WaitTopWindow(L"TFrmSelect");
+    HWND S = RunToReview(M);
     ASSERT_TRUE(S);
     HWND List = twd::Control(S, "lvSelectFiles");
     HWND Filter = twd::Control(S, "edtFilter");
@@ -391,9 +395,7 @@ TEST_F(WinGui, SaveListAsWritesTheRowsShownThroughTheSaveDialog) {
   std::string JsonShown, CsvShown;
   Run({"/f", Settings}, [&] {
     HWND M = Main();
-    ASSERT_TRUE(twd::WaitFor([&] { return Idle(M); }));
-    twd::Click(twd::Control(M, "btnRun"));
-    HWND S = twd::WaitTopWindow(L"TFrmSelect");
+    HWND S = RunToReview(M);
     ASSERT_TRUE(S);
     HWND List = twd::Control(S, "lvSelectFiles");
     ASSERT_TRUE(TickOwnRows(List, {Mine[1]}));
@@ -446,9 +448,7 @@ TEST_F(WinGui, OpenContainingFolderSaysWhenTheFolderIsGone) {
   std::wstring Message;
   Run({"/f", Settings}, [&] {
     HWND M = Main();
-    ASSERT_TRUE(twd::WaitFor([&] { return Idle(M); }));
-    twd::Click(twd::Control(M, "btnRun"));
-    HWND S = twd::WaitTopWindow(L"TFrmSelect");
+    HWND S = RunToReview(M);
     ASSERT_TRUE(S);
     // At its least size, in a language of longer texts, nothing overlaps: the heading
     // (on two lines), the filter, the list, what Next does, the buttons, top to bottom.
@@ -506,9 +506,7 @@ TEST_F(WinGui, TheReportSaysHowTheRunDeletedAndWhatWasNotDeletedAndWhy) {
   int Rows = 0;
   Run({"/f", Settings}, [&] {
     HWND M = Main();
-    ASSERT_TRUE(twd::WaitFor([&] { return Idle(M); }));
-    twd::Click(twd::Control(M, "btnRun"));
-    HWND S = twd::WaitTopWindow(L"TFrmSelect");
+    HWND S = RunToReview(M);
     ASSERT_TRUE(S);
     HWND Said = twd::Control(S, "lblMethod");
     Method = twd::Text(Said);
@@ -596,9 +594,7 @@ TEST_F(WinGui, ClosingTheReviewCancelsTheRun) {
   bool ReportShown = false;
   Run({"/f", Settings}, [&] {
     HWND M = Main();
-    ASSERT_TRUE(twd::WaitFor([&] { return Idle(M); }));
-    twd::Click(twd::Control(M, "btnRun"));
-    HWND S = twd::WaitTopWindow(L"TFrmSelect");
+    HWND S = RunToReview(M);
     ASSERT_TRUE(S);
     HWND List = twd::Control(S, "lvSelectFiles");
     ASSERT_TRUE(TickOwnRows(List, {File("a.tmp")}));
@@ -624,9 +620,7 @@ TEST_F(WinGui, CancelWhileDeletingReportsWhatWasDeleted) {
   std::wstring Outcome;
   Run({"/f", Settings}, [&] {
     HWND M = Main();
-    ASSERT_TRUE(twd::WaitFor([&] { return Idle(M); }));
-    twd::Click(twd::Control(M, "btnRun"));
-    HWND S = twd::WaitTopWindow(L"TFrmSelect");
+    HWND S = RunToReview(M);
     ASSERT_TRUE(S);
     ASSERT_TRUE(TickOwnRows(twd::Control(S, "lvSelectFiles"), Mine));
     twd::Click(twd::Control(S, "btnNext"));
@@ -1035,9 +1029,7 @@ TEST_F(WinGui, FoundFilesColumnsHoldTheirCaptionsAndSizes) {
   int Rows = 0;
   Run({"/f", Settings}, [&] {
     HWND M = Main();
-    ASSERT_TRUE(twd::WaitFor([&] { return Idle(M); }));
-    twd::Click(twd::Control(M, "btnRun"));
-    HWND S = twd::WaitTopWindow(L"TFrmSelect");
+    HWND S = RunToReview(M);
     ASSERT_TRUE(S);
     HWND List = twd::Control(S, "lvSelectFiles");
     HWND Header = ListView_GetHeader(List);
