@@ -72,6 +72,14 @@ TFrmMain::~TFrmMain() {
     if (FReceiver.WaitMessage(std::chrono::milliseconds(10))) FReceiver.DispatchMessages();
   });
   if (FrmMain == this) FrmMain = nullptr;
+  // The windows made on first use go with this one, their children.
+  auto forget = [this](auto*& Form) {
+    if (Form && Form->parentWidget() == this) Form = nullptr;
+  };
+  forget(FrmOptions);
+  forget(FrmAbout);
+  forget(FrmSelect);
+  forget(FrmDeleted);
 }
 
 // --- Creation
@@ -436,6 +444,7 @@ void TFrmMain::TickLanguage(int Index) {
 }
 
 void TFrmMain::TranslateWindow(TTWWindow Window) {
+  // A window not made yet gets the language in force when it is made.
   switch (Window) {
     case TTWWindow::Main:
       TranslateForm(true);
@@ -455,12 +464,38 @@ void TFrmMain::TranslateWindow(TTWWindow Window) {
   }
 }
 
+namespace {
+
+template <typename TForm>
+TForm* MadeOnFirstUse(TForm*& Form, QWidget* Owner) {
+  if (!Form) Form = new TForm(Owner);
+  return Form;
+}
+
+}  // namespace
+
+TFrmOptions* TFrmMain::OptionsWindow() {
+  return MadeOnFirstUse(FrmOptions, this);
+}
+
+TFrmAbout* TFrmMain::AboutWindow() {
+  return MadeOnFirstUse(FrmAbout, this);
+}
+
+TFrmSelect* TFrmMain::SelectWindow() {
+  return MadeOnFirstUse(FrmSelect, this);
+}
+
+TFrmDeleted* TFrmMain::DeletedWindow() {
+  return MadeOnFirstUse(FrmDeleted, this);
+}
+
 bool TFrmMain::ShowFoundFiles(TTWFileList& List) {
-  return FrmSelect && FrmSelect->SelectFiles(&List);
+  return SelectWindow()->SelectFiles(&List);
 }
 
 void TFrmMain::ShowDeletedFiles(TTWFileList& List, bool Canceled) {
-  if (FrmDeleted) FrmDeleted->ShowDeletedFiles(&List, Canceled);
+  DeletedWindow()->ShowDeletedFiles(&List, Canceled);
 }
 
 void TFrmMain::ShowMaskError(const std::string& Text) {
@@ -487,11 +522,11 @@ bool TFrmMain::ConfirmOutsideDrive(const std::string& Text) {
 }
 
 void TFrmMain::ShowOptions() {
-  if (FrmOptions) FrmOptions->exec();
+  OptionsWindow()->exec();
 }
 
 void TFrmMain::ShowAbout() {
-  if (FrmAbout) FrmAbout->exec();
+  AboutWindow()->exec();
 }
 
 void TFrmMain::Minimize() {

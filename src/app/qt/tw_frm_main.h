@@ -22,6 +22,10 @@ class QMenu;
 class QPushButton;
 class TTWFileList;
 class TTWMessagePump;
+class TFrmAbout;
+class TFrmDeleted;
+class TFrmOptions;
+class TFrmSelect;
 class TTWStatusPanel;
 class TTWThreadDelete;
 class TTWThreadFind;
@@ -59,6 +63,13 @@ class TFrmMain : public QMainWindow, private TTWMainView {
   bool Canceled() const { return FMain.Canceled(); }
   bool AllSystems() const { return FMain.AllSystems(); }
   bool RunActive() const { return FMain.RunActive(); }
+
+  // The other windows are made the first time they are needed, as children of this one,
+  // so a start pays only for the window it shows. Each returns the one window of its kind.
+  TFrmOptions* OptionsWindow();
+  TFrmAbout* AboutWindow();
+  TFrmSelect* SelectWindow();
+  TFrmDeleted* DeletedWindow();
 
  public slots:
   void btnRunClick() { FMain.btnRunClick(); }

@@ -149,21 +149,15 @@ int TidewellMain(QApplication& App, const std::vector<std::string>& Args,
   step("SetTitle");
   SetApplicationTitle("Tidewell");
 
-  // 11-13. The windows, the main one first: the others read what it loaded.
+  // 11-13. The main window.
   step("CreateFrmMain");
   auto frmMain = std::make_unique<TFrmMain>();
   FrmMain = frmMain.get();
   frmMain->SetInstanceMessage(instanceMessage);
   step("SetAutoRun");
   frmMain->SetAutoRun(cmd.AutoRun);
-  step("CreateFrmOptions");
-  FrmOptions = new TFrmOptions(frmMain.get());
-  step("CreateFrmAbout");
-  FrmAbout = new TFrmAbout(frmMain.get());
-  step("CreateFrmSelect");
-  FrmSelect = new TFrmSelect(frmMain.get());
-  step("CreateFrmDeleted");
-  FrmDeleted = new TFrmDeleted(frmMain.get());
+  // Options, About, Found files and Deleted files are made when first opened: making
+  // them here took a sixth of the start-up, for windows a start does not show.
 
   // Later starts reach the main window's application-message hook from now on.
   instance->Listen([](uint32_t Msg) {

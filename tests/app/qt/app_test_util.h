@@ -263,15 +263,18 @@ struct TWorld {
   }
   std::string SettingsPath() const { return Prefix.Root() + "/system.dat"; }
 
-  TFrmMain* Open(bool AutoRun = false, bool Show = true) {
+  // Dialogs false leaves the other windows to be made on first use, as the program does.
+  TFrmMain* Open(bool AutoRun = false, bool Show = true, bool Dialogs = true) {
     SetApplicationTitle("Tidewell");
     Main = std::make_unique<TFrmMain>();
     FrmMain = Main.get();
     Main->SetAutoRun(AutoRun);
-    FrmOptions = new TFrmOptions(Main.get());
-    FrmAbout = new TFrmAbout(Main.get());
-    FrmSelect = new TFrmSelect(Main.get());
-    FrmDeleted = new TFrmDeleted(Main.get());
+    if (Dialogs) {
+      FrmOptions = new TFrmOptions(Main.get());
+      FrmAbout = new TFrmAbout(Main.get());
+      FrmSelect = new TFrmSelect(Main.get());
+      FrmDeleted = new TFrmDeleted(Main.get());
+    }
     if (Show) Main->show();
     return Main.get();
   }

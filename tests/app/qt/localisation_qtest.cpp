@@ -514,6 +514,29 @@ class LocalisationTest : public QObject {
     QCOMPARE(TickedLanguage(), item);
   }
 
+  // The windows made on first use come up in the language chosen before they were made,
+  // and follow the next switch like the others.
+  void aWindowMadeAfterASwitchIsInTheNewLanguage() {
+    FWorld = std::make_unique<TWorld>();
+    Config->Current.Language = "en";
+    UseLanguage("en");
+    Helper->LoadNames();
+    FWorld->Open(false, false, false);
+    QVERIFY(!FrmAbout && !FrmOptions && !FrmSelect && !FrmDeleted);
+    LanguageItem("miGerman")->trigger();
+    const TExpected De("de");
+    QCOMPARE(Child<QLabel>(FrmMain->AboutWindow(), "LabelWebTitle")->text(), De("Web site:"));
+    QCOMPARE(Child<QRadioButton>(FrmMain->OptionsWindow(), "rbtnShred")->text(), De("Shred"));
+    QCOMPARE(Header(FrmMain->SelectWindow(), "lvSelectFiles", 1), De("Type"));
+    QCOMPARE(FrmMain->DeletedWindow()->windowTitle(), De("Deleted files"));
+    LanguageItem("miEnglish")->trigger();
+    const TExpected En("en");
+    QCOMPARE(Child<QLabel>(FrmAbout, "LabelWebTitle")->text(), En("Web site:"));
+    QCOMPARE(Child<QRadioButton>(FrmOptions, "rbtnShred")->text(), En("Shred"));
+    QCOMPARE(Header(FrmSelect, "lvSelectFiles", 1), En("Type"));
+    QCOMPARE(FrmDeleted->windowTitle(), En("Deleted files"));
+  }
+
   void switchingChangesEveryWindowAndEnglishRestoresAll() {
     StartIn("en");
     const TSnapshot English = Snapshot();

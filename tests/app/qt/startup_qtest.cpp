@@ -143,7 +143,7 @@ class StartupTest : public QObject {
 
   void startsAndEndsInOrder() {
     QStringList steps;
-    bool loadedBeforeMain = false, mainBeforeAbout = false, reviewFromFile = false;
+    bool loadedBeforeMain = false, reviewFromFile = false;
     TTWStartupOptions o;
     o.OnStep = [&](const std::string& Step) {
       steps << QString::fromStdString(Step);
@@ -151,12 +151,20 @@ class StartupTest : public QObject {
         loadedBeforeMain = Config && Helper && !FrmMain;
         reviewFromFile = Config && Config->Current.DeleteFiles.ConformationDialog == 0;
       }
-      if (Step == "CreateFrmAbout") mainBeforeAbout = FrmMain && FrmOptions && !FrmAbout;
     };
-    bool windowsBeforeLoop = false, bareTitles = false;
+    bool windowsBeforeLoop = false, madeOnFirstUse = false, bareTitles = false;
     o.BeforeLoop = [&] {
+      // Only the main window is made at start; each other one when it is first needed,
+      // as the main window's child, and the same one from then on.
       windowsBeforeLoop =
-          FrmMain && FrmOptions && FrmAbout && FrmSelect && FrmDeleted && !FrmMain->AutoRun();
+          FrmMain && !FrmOptions && !FrmAbout && !FrmSelect && !FrmDeleted && !FrmMain->AutoRun();
+      madeOnFirstUse =
+          FrmMain->OptionsWindow() == FrmOptions && FrmOptions &&
+          FrmMain->AboutWindow() == FrmAbout && FrmAbout && FrmMain->SelectWindow() == FrmSelect &&
+          FrmSelect && FrmMain->DeletedWindow() == FrmDeleted && FrmDeleted &&
+          FrmOptions->parentWidget() == FrmMain && FrmAbout->parentWidget() == FrmMain &&
+          FrmSelect->parentWidget() == FrmMain && FrmDeleted->parentWidget() == FrmMain &&
+          FrmMain->OptionsWindow() == FrmOptions;
       // No display name is set, which the platform would append to every window's title
       // ("Options — Tidewell"): the display name follows the application's name.
       const QString name = QCoreApplication::applicationName();
@@ -173,19 +181,19 @@ class StartupTest : public QObject {
     const QDateTime before = QFileInfo(QString::fromStdString(Settings())).lastModified();
     QApplication& app = *static_cast<QApplication*>(QCoreApplication::instance());
     QCOMPARE(TidewellMain(app, {"/f", Settings()}, o), 0);
-    const QStringList expected = {
-        "RegisterMessage", "CreateInstanceLock", "CreateHelper",     "ParseCommandLine",
-        "CreateConfig",    "LoadConfig",         "UseLanguage",      "LoadNames",
-        "SetTitle",        "CreateFrmMain",      "SetAutoRun",       "CreateFrmOptions",
-        "CreateFrmAbout",  "CreateFrmSelect",    "CreateFrmDeleted", "MessageLoop",
-        "FreeConfig",      "FreeHelper",         "CloseInstance"};
+    const QStringList expected = {"RegisterMessage",  "CreateInstanceLock", "CreateHelper",
+                                  "ParseCommandLine", "CreateConfig",       "LoadConfig",
+                                  "UseLanguage",      "LoadNames",          "SetTitle",
+                                  "CreateFrmMain",    "SetAutoRun",         "MessageLoop",
+                                  "FreeConfig",       "FreeHelper",         "CloseInstance"};
     QCOMPARE(steps, expected);
     QVERIFY(loadedBeforeMain);
     QVERIFY(reviewFromFile);
-    QVERIFY(mainBeforeAbout);
     QVERIFY(windowsBeforeLoop);
+    QVERIFY(madeOnFirstUse);
     QVERIFY(bareTitles);
-    QVERIFY(!Config && !Helper && !FrmMain && !FrmSelect);
+    QVERIFY(!Config && !Helper && !FrmMain && !FrmOptions && !FrmAbout && !FrmSelect &&
+            !FrmDeleted);
     // Closing saved the settings.
     QVERIFY(QFileInfo(QString::fromStdString(Settings())).lastModified() >= before);
     // The lock is free again.
