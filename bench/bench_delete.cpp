@@ -21,8 +21,8 @@
 // delete thread and this one). The peer is timed as a child process, wall and CPU. Each
 // run is checked. Prints the medians and their ratios, and what the hand-off did. With
 // --status=none the delete thread handles its status texts itself (no hand-off), which
-// shows what the hand-off costs; --burst=N makes N files ready ahead of their texts (by
-// default as the product does; 1: each text as soon as its file is reached).
+// shows what the hand-off costs; --burst=N makes N files of a folder ready together (by
+// default as the product does; 1: each one on its own).
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -172,6 +172,8 @@ TTimes RunProduct(const TDeleteTree& T, const std::string& Settings, TTWMessageS
   Stats.SenderSleeps = after.SenderSleeps - before.SenderSleeps;
   Stats.ReceiverSleeps = after.ReceiverSleeps - before.ReceiverSleeps;
   Stats.Wakes = after.Wakes - before.Wakes;
+  Stats.Published = after.Published - before.Published;
+  Stats.Shown = after.Shown - before.Shown;
   for (int i = 0; i < list.Count(); ++i)
     if (!list.Items(i).Deleted)
       throw std::runtime_error("not deleted: " + std::string(list.Items(i).Path));
@@ -233,9 +235,11 @@ int Run(const TDeleteTree& T, bool Trash, int Rounds) {
   std::printf("ratios: delete phase / %s: wall %.2f, cpu %.2f (target <= %s)\n", peer,
               Median(dw) / Median(pw), Median(dc) / Median(pc), Trash ? "1.00" : "2.00");
   std::printf(
-      "hand-off in the last delete phase: %d entries, %llu status texts, sender sleeps %llu, "
-      "receiver sleeps %llu, wakes %llu\n",
+      "hand-off in the last delete phase: %d entries, %llu status texts sent, %llu published "
+      "(%llu shown), sender sleeps %llu, receiver sleeps %llu, wakes %llu\n",
       entries, static_cast<unsigned long long>(stats.Sent),
+      static_cast<unsigned long long>(stats.Published),
+      static_cast<unsigned long long>(stats.Shown),
       static_cast<unsigned long long>(stats.SenderSleeps),
       static_cast<unsigned long long>(stats.ReceiverSleeps),
       static_cast<unsigned long long>(stats.Wakes));

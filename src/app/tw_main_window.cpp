@@ -420,6 +420,9 @@ bool TTWMainWindow::HandleMessage(uint32_t Msg, TTWWParam WParam, TTWLParam LPar
 }
 
 void TTWMainWindow::WMShowStatus(const char* Text, TTWWParam Done) {
+  // The delete thread publishes its paths without waiting: one it published before it saw
+  // the Cancel can come after it, and the fields keep saying the run was cancelled.
+  if (FThreadDelete && FCanceled) return;
   // The text belongs to the worker and lives only during this call: copied here. Over
   // several systems a path says whose it is.
   std::string shown = InterfaceText(Text ? std::string(Text) : std::string());

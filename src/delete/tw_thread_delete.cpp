@@ -13,15 +13,11 @@
 
 namespace {
 
-// A burst is read ahead of what it shows: the files that follow in one folder are made
-// ready for their removal first (reached, checked, held), then their status texts are
-// sent in a row and the files removed, so that the window's thread is woken once a burst
-// and sleeps between bursts instead of being woken for each file. The bounds keep the
-// status current and the files held open few.
+// The files that follow in one folder are made ready for their removal together
+// (reached, checked, held; what other programs hold open is looked up once for them all),
+// then removed one by one, each after its status. The bounds keep the files held open
+// few.
 constexpr auto kBurstTime = std::chrono::milliseconds(25);
-// Preparing a burst that took longer than this says the next one will too: longer than
-// the window's thread would wait awake for it.
-constexpr auto kBusyTime = std::chrono::microseconds(200);
 
 // The folder part of a path, up to its last backslash.
 std::string_view FolderOf(std::string_view Path) {
@@ -87,11 +83,13 @@ void TTWThreadDelete::DeleteEntries() {
     return reach[i] == TTWDriveReach::Refused;
   };
   // With each text goes how many ticked entries are done: the window counts what has gone,
-  // never what is only shown (a burst's texts come before its files go).
+  // never the entry the text names. The text is published, not sent: the window shows the
+  // latest one when it comes to it, and this thread never waits for it. The entries' paths
+  // stay put until the end message has been handled.
   TTWWParam done = 0;
   auto show = [&](const TTWRecordFile& Entry) {
     if (FTarget) {
-      FTarget->SendMessage(WM_SHOWSTATUS, done, reinterpret_cast<TTWLParam>(Entry.Path.c_str()));
+      FTarget->PublishStatus(WM_SHOWSTATUS, done, reinterpret_cast<TTWLParam>(Entry.Path.c_str()));
     }
   };
   auto record = [](TTWRecordFile& Entry, bool Deleted) {
@@ -120,7 +118,6 @@ void TTWThreadDelete::DeleteEntries() {
     TTWFailure Failure;
   };
   std::vector<TPrepared> burst;
-  std::vector<TTWLParam> texts;
   // Backwards: a directory's contents come after it in the list, so they go first.
   for (int i = count - 1; i >= first;) {
     if (Terminated()) break;
@@ -135,8 +132,7 @@ void TTWThreadDelete::DeleteEntries() {
       --i;
       continue;
     }
-    // Nothing anyone sees changes before the burst is shown: the texts come in the list's
-    // order, each before its file goes, and a stop is heeded before each text.
+    // Nothing anyone sees changes while the burst is made ready.
     const std::string_view folder = FolderOf(entry.Path);
     const auto began = std::chrono::steady_clock::now();
     int next = i;
@@ -157,37 +153,18 @@ void TTWThreadDelete::DeleteEntries() {
       }
       if ((burst.size() & 7) == 0 && std::chrono::steady_clock::now() - began >= kBurstTime) break;
     }
-    const auto prepared = std::chrono::steady_clock::now() - began;
-    // The burst's texts go in a row, in one hand-off, the stop heeded before each: the
-    // window's thread sleeps while a burst is prepared and is woken once for its texts (a
-    // wake-up ahead of them had it spin through the last preparations, which cost more
-    // than the wake-up itself). Then the files whose texts were shown go, in the same
-    // order, each after its own text; one not shown is left untouched.
-    size_t shown = 0;
-    if (FTarget) {
-      texts.clear();
-      for (const TPrepared& p : burst)
-        texts.push_back(reinterpret_cast<TTWLParam>(FFileList->Items(p.Index).Path.c_str()));
-      shown =
-          FTarget->SendMessages(WM_SHOWSTATUS, done, texts.data(), texts.size(), TerminatedFlag());
-    } else {
-      while (shown < burst.size() && !Terminated()) ++shown;
-    }
-    bool stopped = shown < burst.size();
-    // The next status is a burst away: the window need not wait awake for it while the
-    // files go and the next ones are made ready.
-    if (FTarget && shown > 1 && (prepared >= kBusyTime || stopped)) FTarget->SenderWillBeBusy();
-    for (size_t k = 0; k < shown; ++k) {
-      // A stop that came while the texts were shown lets every file shown go, as if each
-      // had gone right after its text; one that comes later, while the files go, lets the
-      // file in hand finish and leaves the rest untouched.
-      if (k > 0 && !stopped && Terminated()) {
+    // Then the files go in the list's order, each after its status, a stop heeded before
+    // each one: the file in hand finishes, the rest stay untouched.
+    bool stopped = false;
+    for (TPrepared& p : burst) {
+      if (Terminated()) {
         stopped = true;
         break;
       }
-      TPrepared& p = burst[k];
+      TTWRecordFile& e = FFileList->Items(p.Index);
+      show(e);
       SetLastFailure(p.Failure);
-      record(FFileList->Items(p.Index), p.Removal && p.Removal->Commit());
+      record(e, p.Removal && p.Removal->Commit());
       ++done;
     }
     burst.clear();

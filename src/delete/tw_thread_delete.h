@@ -43,8 +43,8 @@ class TTWThreadDelete : public TThread {
   // of the removal. Links and files with other hard links are removed, never written.
   static int32_t ShredEntry(const std::string& Path, bool IsDirectory, const TTWFileId& Id);
 
-  // Test and benchmark seam: how many files of a folder are made ready ahead of their
-  // status texts (1: each text as soon as its file is reached).
+  // Test and benchmark seam: how many files of a folder are made ready together before
+  // they go (1: each one on its own).
   static std::atomic<int> BurstFiles;
 
  protected:

@@ -124,7 +124,51 @@ bool TTWMessageReceiver::OnOwnerThread() const {
 
 bool TTWMessageReceiver::HasWork() const {
   return FSlot.load(std::memory_order_seq_cst) == SlotFull ||
-         FPostedCount.load(std::memory_order_seq_cst) != 0;
+         FPostedCount.load(std::memory_order_seq_cst) != 0 || StatusDue();
+}
+
+bool TTWMessageReceiver::StatusDue() const {
+  return FStatusWaiting.load(std::memory_order_acquire) && TClock::now() >= FStatusDue;
+}
+
+void TTWMessageReceiver::PublishStatus(uint32_t Msg, TTWWParam WParam, TTWLParam LParam) {
+  if (OnOwnerThread()) {
+    if (FHandler) FHandler(Msg, WParam, LParam);
+    return;
+  }
+  // A sender that waited here, or woke the receiver for each status, paid a round trip
+  // per file. The receiver is woken only for the first status after one it took, and
+  // then waits for it to fall due: a few wake-ups a second at most.
+  {
+    std::lock_guard<std::mutex> guard(FStatusLock);
+    FStatusMsg = Msg;
+    FStatusWParam = WParam;
+    FStatusLParam = LParam;
+  }
+  FStatusPublished.fetch_add(1, std::memory_order_relaxed);
+  if (!FStatusWaiting.exchange(true, std::memory_order_seq_cst) &&
+      FReceiverSleeping.load(std::memory_order_seq_cst))
+    WakeReceiver();
+}
+
+bool TTWMessageReceiver::HandleStatus(bool Now) {
+  if (!FStatusWaiting.load(std::memory_order_acquire)) return false;
+  const TClock::time_point now = TClock::now();
+  if (!Now && now < FStatusDue) return false;
+  uint32_t msg;
+  TTWWParam wparam;
+  TTWLParam lparam;
+  {
+    std::lock_guard<std::mutex> guard(FStatusLock);
+    msg = FStatusMsg;
+    wparam = FStatusWParam;
+    lparam = FStatusLParam;
+    FStatusWaiting.store(false, std::memory_order_relaxed);
+  }
+  FStatusDue = now + kStatusEvery;
+  ++FStatusShown;
+  if (FHandler) FHandler(msg, wparam, lparam);
+  return true;
 }
 
 void TTWMessageReceiver::WakeReceiver() {
@@ -233,6 +277,8 @@ bool TTWMessageReceiver::HandleSent() {
   // Busy while the handler runs, so that a nested loop (a modal dialog) does not
   // handle the same message again.
   if (!FSlot.compare_exchange_strong(expected, SlotBusy, std::memory_order_acquire)) return false;
+  // What the sender published before this send comes first.
+  HandleStatus(true);
   TTWLResult result = 0;
   struct TComplete {
     TTWMessageReceiver* Self;
@@ -279,8 +325,10 @@ bool TTWMessageReceiver::HandleOnePosted() {
     FPostedCount.fetch_sub(1, std::memory_order_seq_cst);
   }
   ++FPostedHandled;
-  // A posted message usually ends a worker: no point spinning for its next send.
+  // A posted message usually ends a worker: no point spinning for its next send. What it
+  // published before the post comes first (the lock above made it visible).
   FSenderActive = false;
+  HandleStatus(true);
   if (FHandler) FHandler(msg, wparam, lparam);
   return true;
 }
@@ -308,6 +356,9 @@ bool TTWMessageReceiver::WaitMessage(std::chrono::microseconds Timeout) {
   ++FReceiverSleeps;
   bool work;
   while (!(work = HasWork())) {
+    // A waiting status wakes the receiver when it falls due.
+    const TClock::time_point until =
+        FStatusWaiting.load(std::memory_order_acquire) ? std::min(deadline, FStatusDue) : deadline;
     if (FWakeToSpin.exchange(false, std::memory_order_relaxed)) {
       // Woken ahead of a send: wait for it awake, then asleep again.
       FReceiverSleeping.store(false, std::memory_order_seq_cst);
@@ -320,9 +371,9 @@ bool TTWMessageReceiver::WaitMessage(std::chrono::microseconds Timeout) {
       FReceiverSleeping.store(true, std::memory_order_seq_cst);
       continue;
     }
-    if (FReceiverCond.wait_until(lock, deadline) == std::cv_status::timeout) {
+    if (FReceiverCond.wait_until(lock, until) == std::cv_status::timeout) {
       work = HasWork();
-      break;
+      if (work || until == deadline) break;
     }
   }
   FReceiverSleeping.store(false, std::memory_order_relaxed);
@@ -331,6 +382,7 @@ bool TTWMessageReceiver::WaitMessage(std::chrono::microseconds Timeout) {
 
 int TTWMessageReceiver::DispatchMessages() {
   int handled = HandleSent() ? 1 : 0;
+  if (HandleStatus(false)) ++handled;
   const uint32_t queued = FPostedCount.load(std::memory_order_acquire);
   for (uint32_t i = 0; i < queued; ++i) {
     if (!HandleOnePosted()) break;
@@ -344,6 +396,7 @@ void TTWMessageReceiver::RunUntil(const std::function<bool()>& Done) {
   while (!Done()) {
     if (HandleSent()) continue;
     if (FPostedCount.load(std::memory_order_acquire) != 0 && HandleOnePosted()) continue;
+    if (HandleStatus(false)) continue;
     WaitMessage(std::chrono::milliseconds(100));
   }
 }
@@ -355,5 +408,7 @@ TTWMessageStats TTWMessageReceiver::Stats() const {
   s.SenderSleeps = FSenderSleeps.load(std::memory_order_relaxed);
   s.ReceiverSleeps = FReceiverSleeps;
   s.Wakes = FWakes.load(std::memory_order_relaxed);
+  s.Published = FStatusPublished.load(std::memory_order_relaxed);
+  s.Shown = FStatusShown;
   return s;
 }

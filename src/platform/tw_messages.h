@@ -5,7 +5,8 @@
 // or post to it. A sent message blocks the sender until the receiver's thread has
 // handled it; posted messages are queued in order. A pending sent message is always
 // handled before the posted queue, so a worker's end message, posted after its last
-// send, arrives after it.
+// send, arrives after it. A published status (PublishStatus) never blocks: the receiver
+// shows the latest one at its own pace and always before the sender's next post or send.
 #pragma once
 
 #include <atomic>
@@ -35,6 +36,8 @@ struct TTWMessageStats {
   uint64_t SenderSleeps = 0;    // sends that had to block after spinning
   uint64_t ReceiverSleeps = 0;  // waits of the receiver that had to block
   uint64_t Wakes = 0;           // wake-ups issued (each one a system call)
+  uint64_t Published = 0;       // statuses published
+  uint64_t Shown = 0;           // published statuses handed to the handler
 };
 
 // Where a worker's messages go. A sent message returns after the main window's thread
@@ -55,6 +58,13 @@ class TTWMessageTarget {
       SendMessage(Msg, WParam, LParams[Handled]);
     }
     return Handled;
+  }
+  // A status that only says where the sender is: Msg as a send would carry it. A target
+  // may take it without waiting and hand over only the latest of those that come in a
+  // row (each in their order, the last one always), before anything the same sender sends
+  // or posts after it; LParam must stay valid until then. By default it is sent.
+  virtual void PublishStatus(uint32_t Msg, TTWWParam WParam, TTWLParam LParam) {
+    SendMessage(Msg, WParam, LParam);
   }
   // Hints about the sender's next sends, for a target that waits awake for them; the
   // others need not care.
@@ -93,6 +103,11 @@ class TTWMessageReceiver final : public TTWMessageTarget {
                       const std::atomic<bool>* Stop) override;
   // Queues the message and returns at once.
   void PostMessage(uint32_t Msg, TTWWParam WParam, TTWLParam LParam) override;
+  // Keeps the status and returns at once: the receiver's thread hands the latest one to
+  // the handler at most once every kStatusEvery, and before the sender's next posted or
+  // sent message. On the receiver's own thread the handler is called directly.
+  void PublishStatus(uint32_t Msg, TTWWParam WParam, TTWLParam LParam) override;
+  static constexpr std::chrono::milliseconds kStatusEvery{15};
   // The sending thread says that it will be busy for a while before it sends again: the
   // receiver does not spin waiting for it, until its next send.
   void SenderWillBeBusy() override;
@@ -123,6 +138,10 @@ class TTWMessageReceiver final : public TTWMessageTarget {
   // The handler over the messages of the slot, counting them in FSlotHandled.
   void HandleSlot(TTWLResult& Result);
   bool HasWork() const;
+  // A published status that is waiting and may be shown now.
+  bool StatusDue() const;
+  // Hands the waiting status to the handler: when it is due, or at once with Now.
+  bool HandleStatus(bool Now);
   bool HandleSent();  // the slot, if full
   bool HandleOnePosted();
   void WakeReceiver();
@@ -178,6 +197,18 @@ class TTWMessageReceiver final : public TTWMessageTarget {
   std::atomic<bool> FReceiverSleeping{false};
   std::atomic<bool> FSenderSleeping{false};
   std::atomic<bool> FWakeToSpin{false};  // the receiver was woken to wait awake
+
+  // The latest published status, written by the sender under its lock; the receiver
+  // takes it and clears the flag.
+  alignas(kLine) std::mutex FStatusLock;
+  std::atomic<bool> FStatusWaiting{false};
+  uint32_t FStatusMsg = 0;
+  TTWWParam FStatusWParam = 0;
+  TTWLParam FStatusLParam = 0;
+  std::atomic<uint64_t> FStatusPublished{0};
+  // Receiver-only: when the next status may be shown.
+  std::chrono::steady_clock::time_point FStatusDue{};
+  uint64_t FStatusShown = 0;
 
   // Posted queue.
   std::deque<uint32_t> FPostedMsg;

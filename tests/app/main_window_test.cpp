@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/globals.h"
@@ -28,6 +30,7 @@
 #include "search/tw_files.h"
 #include "search/tw_helper.h"
 #include "support/fake_fs_platform.h"
+#include "support/sending_target.h"
 
 // (In the namespace of the type, where the test framework looks for it.)
 void PrintTo(const TTWSystemItem& I, std::ostream* Out) {
@@ -272,10 +275,14 @@ class MainWindowTest : public ::testing::Test {
   std::unique_ptr<TTWConfig> FConfig;
   TMainView View;
   TTWMessageReceiver Receiver{[this](uint32_t Msg, TTWWParam W, TTWLParam L) -> TTWLResult {
-    Main.HandleMessage(Msg, W, L);
+    Handling->HandleMessage(Msg, W, L);
     return 0;
   }};
-  TTWMainWindow Main{View, &Receiver};
+  // The workers wait for each status here, so a test can act on each one; the program's
+  // receiver takes the delete thread's statuses without holding it.
+  TTWSendingTarget Sending{Receiver};
+  TTWMainWindow Main{View, &Sending};
+  TTWMainWindow* Handling = &Main;
 };
 
 TEST_F(MainWindowTest, ControlsOfTheIdleAndRunningStates) {
@@ -582,6 +589,54 @@ TEST_F(MainWindowTest, CancelWhileDeleting) {
   EXPECT_EQ(View.Dialogs, std::vector<std::string>{"DeletedFiles canceled"});
   EXPECT_EQ(Listed, 2);
   EXPECT_EQ(Remaining(), 3);
+  EXPECT_EQ(View.Label, " Finished");
+}
+
+// With the statuses published as in the program, a path the delete thread published
+// before it saw the Cancel never shows after it: the fields say the run was cancelled
+// until it ends, and what is reported as deleted is what went.
+TEST_F(MainWindowTest, PublishedStatusesAfterCancelLeaveTheFieldsCanceled) {
+  TTWMainWindow Published{View, &Receiver};
+  Handling = &Published;
+  View.Main = &Published;
+  Config->Current.DeleteFiles.ConformationDialog = 0;
+  Fs.OnDeleteFile = [](const std::string&) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  };
+  Published.FormCreate();
+  Published.FormShow();
+  bool canceled = false;
+  std::vector<std::string> after;
+  View.OnValue = [&](const std::string& Text) {
+    if (canceled && Text != " ") after.push_back(Text);
+    if (!canceled && View.Label == " Delete Files:" && Text != " ") {
+      // Cancel once the thread has published the next path: that one is still to come.
+      const uint64_t seen = Receiver.Stats().Published;
+      const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (Receiver.Stats().Published == seen && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::yield();
+      canceled = true;
+      Published.bbtnCancelClick();
+    }
+  };
+  int Listed = 0;
+  View.Report = [&](TTWFileList& L, bool) {
+    for (int I = 0; I < L.Count(); ++I) {
+      const TTWRecordFile& E = L.Items(I);
+      if (E.Checked && E.Deleted) ++Listed;
+      EXPECT_EQ(E.Deleted, !Fs.Exists(E.Path)) << E.Path.str();
+    }
+  };
+  Published.btnRunClick();
+  Receiver.RunUntil([&] { return !Published.RunActive(); });
+  Fs.OnDeleteFile = nullptr;
+  Handling = &Main;
+  View.Main = &Main;
+  EXPECT_TRUE(canceled);
+  EXPECT_TRUE(after.empty()) << after.front();
+  EXPECT_EQ(View.Dialogs, std::vector<std::string>{"DeletedFiles canceled"});
+  EXPECT_EQ(Listed, 5 - Remaining());
+  EXPECT_EQ(Remaining(), 3);  // the one shown, and the one in hand at the Cancel
   EXPECT_EQ(View.Label, " Finished");
 }
 

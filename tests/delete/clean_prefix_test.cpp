@@ -19,6 +19,7 @@
 #include "search/tw_thread_find.h"
 #include "support/null_platform.h"
 #include "support/sample_prefix.h"
+#include "support/sending_target.h"
 
 namespace {
 
@@ -60,7 +61,11 @@ class CleanPrefixTest : public ::testing::Test {
       if (Msg == WM_SHOWSTATUS && OnStatus) OnStatus(reinterpret_cast<const char*>(L));
       return 0;
     });
-    TThreadType thread(List.get(), *Cfg, &receiver);
+    // A status handler that acts needs the worker to wait for it; without one, statuses
+    // are published as the program does.
+    TTWSendingTarget sending(receiver);
+    TThreadType thread(List.get(), *Cfg,
+                       OnStatus ? static_cast<TTWMessageTarget*>(&sending) : &receiver);
     thread.Resume();
     receiver.RunUntil([&] { return finished; });
   }

@@ -4,12 +4,14 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "config/tw_config.h"
 #include "delete/tw_random.h"
 #include "platform/tw_messages.h"
 #include "search/tw_files.h"
 #include "support/fake_fs_platform.h"
+#include "support/sending_target.h"
 
 namespace {
 
@@ -45,23 +47,31 @@ class DeleteTest : public ::testing::Test {
            std::function<void(TTWThreadDelete&, const std::string&)> OnStatus = nullptr) {
     Cfg.Current.DeleteFiles.DeleteMethod = Method;
     Statuses.clear();
+    Dones.clear();
     Messages.clear();
     bool finished = false;
     TTWThreadDelete* thread = nullptr;
-    TTWMessageReceiver receiver([&](uint32_t Msg, TTWWParam, TTWLParam L) -> TTWLResult {
+    TTWMessageReceiver receiver([&](uint32_t Msg, TTWWParam W, TTWLParam L) -> TTWLResult {
       Messages.push_back(Msg);
       if (Msg == WM_SHOWSTATUS) {
         Statuses.emplace_back(reinterpret_cast<const char*>(L));
+        Dones.push_back(W);
         if (OnStatus) OnStatus(*thread, Statuses.back());
       }
       if (Msg == WM_DELETEFINISHED) finished = true;
       return 0;
     });
-    TTWThreadDelete del(List.get(), Cfg, &receiver);
+    // Most tests act from the status handler while the thread waits for it; Published
+    // lets the thread publish its statuses to the receiver as in the program.
+    TTWSendingTarget sending(receiver);
+    TTWThreadDelete del(List.get(), Cfg,
+                        Published ? static_cast<TTWMessageTarget*>(&receiver) : &sending);
     if (RangeEnd >= 0) del.SetRange(RangeFirst, RangeEnd);
     thread = &del;
+    Running = &del;
     del.Resume();
     receiver.RunUntil([&] { return finished; });
+    Running = nullptr;
   }
 
   TTWFakeFsPlatform Fs;
@@ -69,7 +79,10 @@ class DeleteTest : public ::testing::Test {
   TTWConfig Cfg{"/nonexistent/system.dat"};
   std::unique_ptr<TTWFileList> List;
   TTexts Statuses;
+  std::vector<TTWWParam> Dones;  // the done count that came with each status
   std::vector<uint32_t> Messages;
+  bool Published = false;
+  TTWThreadDelete* Running = nullptr;  // the run's thread, while it runs
   // The entries a run is limited to (RangeEnd -1: the whole list).
   int RangeFirst = 0, RangeEnd = -1;
 };
@@ -405,8 +418,8 @@ TEST_F(DeleteTest, CancelFinishesTheEntryInHandAndStops) {
   EXPECT_EQ(Messages.back(), WM_DELETEFINISHED);
 }
 
-// Cancel pressed while the files of a burst go, after all their texts were shown: the
-// file in hand finishes, the ones after it stay untouched, whatever their texts said.
+// Cancel pressed while the files of a burst go, all of them made ready: the file in hand
+// finishes, the ones after it stay untouched and show no status.
 TEST_F(DeleteTest, CancelWhileABurstGoesLetsOnlyTheFileInHandFinish) {
   Fs.AddDir("C:\\d");
   Add("C:\\d");
@@ -420,7 +433,7 @@ TEST_F(DeleteTest, CancelWhileABurstGoesLetsOnlyTheFileInHandFinish) {
   };
   Run(TW_DELETE_REMOVE, [&](TTWThreadDelete& T, const std::string&) { thread = &T; });
   Fs.OnDeleteFile = nullptr;
-  EXPECT_EQ(Statuses, (TTexts{"C:\\d\\f4", "C:\\d\\f3", "C:\\d\\f2", "C:\\d\\f1", "C:\\d\\f0"}));
+  EXPECT_EQ(Statuses, (TTexts{"C:\\d\\f4", "C:\\d\\f3"}));
   EXPECT_TRUE(Deleted("C:\\d\\f4") && Deleted("C:\\d\\f3"));
   for (const char* p : {"C:\\d\\f2", "C:\\d\\f1", "C:\\d\\f0", "C:\\d"}) {
     EXPECT_FALSE(Deleted(p)) << p;
@@ -434,12 +447,11 @@ TEST_F(DeleteTest, CancelWhileABurstGoesLetsOnlyTheFileInHandFinish) {
   EXPECT_EQ(Messages.back(), WM_DELETEFINISHED);
 }
 
-// The files of a folder go in bursts: made ready first, then their texts shown in a row,
-// then removed in the same order. Whatever the burst, each status text comes while its
-// object is still there, in the list's order backwards; one at a time (burst 1), after the
-// one shown before it went; a folder's after everything shown before it went. A folder and
-// an unticked file end nothing early (the folder holding it stays, and gets its second
-// try); a stop lets the files shown go and nothing after them.
+// The files of a folder go in bursts: made ready first, then removed in the list's order,
+// each after its status. Whatever the burst, each status text comes while its object is
+// still there, after everything shown before it went, with the count of what went. A
+// folder and an unticked file end nothing early (the folder holding it stays, and gets
+// its second try); a stop lets the file shown go and nothing after it.
 TEST_F(DeleteTest, EachStatusComesJustBeforeItsObjectGoesWhateverTheBurst) {
   const TTexts order = {"C:\\e\\g2", "C:\\e\\g1", "C:\\e",       "C:\\d\\f9", "C:\\d\\f8",
                         "C:\\d\\f7", "C:\\d\\f6", "C:\\d\\s\\x", "C:\\d\\s",  "C:\\d\\f4",
@@ -470,8 +482,7 @@ TEST_F(DeleteTest, EachStatusComesJustBeforeItsObjectGoesWhateverTheBurst) {
         TTexts before;
         Run(method, [&](TTWThreadDelete& T, const std::string& S) {
           EXPECT_TRUE(Fs.Exists(S)) << S;
-          const bool folder = Fs.Find(S) && Fs.Find(S)->IsDir();
-          for (size_t k = (burst == 1 || folder) ? 0 : before.size(); k < before.size(); ++k) {
+          for (size_t k = 0; k < before.size(); ++k) {
             if (before[k] != "C:\\d") {
               EXPECT_FALSE(Fs.Exists(before[k])) << before[k] << " before " << S;
             }
@@ -483,6 +494,7 @@ TEST_F(DeleteTest, EachStatusComesJustBeforeItsObjectGoesWhateverTheBurst) {
         TTexts want(order.begin(), order.begin() + shown);
         if (!stop) want.push_back("C:\\d");  // not empty: one more try at the end
         EXPECT_EQ(Statuses, want);
+        for (size_t k = 0; k < shown && k < Dones.size(); ++k) EXPECT_EQ(Dones[k], k) << k;
         for (size_t i = 0; i + 1 < order.size(); ++i)
           EXPECT_EQ(Deleted(order[i]), i < shown) << order[i];
         EXPECT_FALSE(Deleted("C:\\d"));
@@ -501,6 +513,68 @@ TEST_F(DeleteTest, EachStatusComesJustBeforeItsObjectGoesWhateverTheBurst) {
     }
   }
   TTWThreadDelete::BurstFiles = 64;
+}
+
+// Published as the program does, the statuses cost the thread no wait: the receiver
+// shows the latest one when it comes to it. Whatever it skips, the ones it shows come in
+// the list's order backwards, each with the count of the entries that went before it
+// (never one that is only named), the last one always, and before the end message.
+TEST_F(DeleteTest, PublishedStatusesAreTheLatestInOrderAndNeverCountAhead) {
+  TTexts order;
+  for (int d = 0; d < 3; ++d) {
+    const std::string dir = "C:\\d" + std::to_string(d);
+    Fs.AddDir(dir);
+    Add(dir);
+    for (int f = 0; f < 100; ++f) {
+      Fs.AddFile(dir + "\\f" + std::to_string(f), 1);
+      Add(dir + "\\f" + std::to_string(f));
+    }
+  }
+  for (int i = List->Count() - 1; i >= 0; --i) order.push_back(List->Items(i).Path);
+  // Slow enough that the receiver comes by several times during the run.
+  Fs.OnDeleteFile = [](const std::string&) {
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  };
+  Published = true;
+  Run(TW_DELETE_REMOVE);
+  Fs.OnDeleteFile = nullptr;
+  ASSERT_FALSE(Statuses.empty());
+  EXPECT_EQ(Statuses.back(), "C:\\d0");
+  EXPECT_EQ(Messages.back(), WM_DELETEFINISHED);
+  size_t at = 0;
+  for (size_t k = 0; k < Statuses.size(); ++k) {
+    while (at < order.size() && order[at] != Statuses[k]) ++at;
+    ASSERT_LT(at, order.size()) << Statuses[k] << " out of order";
+    EXPECT_EQ(Dones[k], at) << Statuses[k];
+    ++at;
+  }
+  for (const std::string& p : order) EXPECT_TRUE(Deleted(p)) << p;
+}
+
+// A stop that comes while the thread publishes lets only the entry in hand finish, and
+// the end message still comes after the last status.
+TEST_F(DeleteTest, PublishedStatusesStillStopBeforeTheNextEntry) {
+  Fs.AddDir("C:\\d");
+  Add("C:\\d");
+  for (int i = 0; i < 50; ++i) {
+    Fs.AddFile("C:\\d\\f" + std::to_string(i), 1);
+    Add("C:\\d\\f" + std::to_string(i));
+  }
+  int gone = 0;
+  Fs.OnDeleteFile = [&](const std::string&) {
+    if (++gone == 10) Running->Terminate();
+  };
+  Published = true;
+  Run(TW_DELETE_REMOVE);
+  Fs.OnDeleteFile = nullptr;
+  EXPECT_EQ(gone, 10);
+  int deleted = 0;
+  for (int i = 0; i < List->Count(); ++i) deleted += List->Items(i).Deleted ? 1 : 0;
+  EXPECT_EQ(deleted, 10);
+  EXPECT_TRUE(Fs.Exists("C:\\d\\f39") && !Fs.Exists("C:\\d\\f40"));
+  EXPECT_EQ(Messages.back(), WM_DELETEFINISHED);
+  ASSERT_FALSE(Statuses.empty());
+  EXPECT_EQ(Statuses.back(), "C:\\d\\f40");
 }
 
 }  // namespace

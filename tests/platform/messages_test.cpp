@@ -211,6 +211,85 @@ TEST(MessagesTest, PendingSendGoesBeforeAnEarlierQueuedPost) {
   EXPECT_EQ(order, want);
 }
 
+// A published status never holds its sender, even when the receiver does not turn at
+// all: of a row, the latest one is handed over, before what the sender posts or sends
+// next; the receiver's own thread gets the handler at once.
+TEST(MessagesTest, PublishedStatusNeverWaitsAndTheLatestComesFirst) {
+  struct TCase {
+    const char* Name;
+    bool SendAfter;  // a send follows the row, else a post
+  };
+  for (const TCase& c : {TCase{"then a post", false}, TCase{"then a send", true}}) {
+    SCOPED_TRACE(c.Name);
+    TTWMessageReceiver r;
+    std::vector<std::pair<uint32_t, TTWWParam>> got;
+    bool done = false;
+    r.SetHandler([&](uint32_t Msg, TTWWParam W, TTWLParam L) -> TTWLResult {
+      got.emplace_back(Msg, W);
+      if (Msg == WM_SHOWSTATUS) {
+        EXPECT_EQ(L, static_cast<TTWLParam>(W) * 10);
+      }
+      if (Msg == WM_DELETEFINISHED) done = true;
+      return 0;
+    });
+    std::atomic<bool> published{false};
+    std::thread worker([&] {
+      for (TTWWParam i = 1; i <= 1000; ++i)
+        r.PublishStatus(WM_SHOWSTATUS, i, static_cast<TTWLParam>(i) * 10);
+      published = true;
+      if (c.SendAfter)
+        r.SendMessage(WM_DELETEFINISHED, 0, 0);
+      else
+        r.PostMessage(WM_DELETEFINISHED, 0, 0);
+    });
+    // Nothing is handled until the whole row was published.
+    while (!published) std::this_thread::yield();
+    r.RunUntil([&] { return done; });
+    worker.join();
+    const std::vector<std::pair<uint32_t, TTWWParam>> want = {{WM_SHOWSTATUS, 1000},
+                                                              {WM_DELETEFINISHED, 0}};
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(r.Stats().Published, 1000u);
+    EXPECT_EQ(r.Stats().Shown, 1u);
+  }
+  TTWMessageReceiver own([](uint32_t, TTWWParam W, TTWLParam) -> TTWLResult {
+    EXPECT_EQ(W, 5u);
+    return 0;
+  });
+  own.PublishStatus(WM_SHOWSTATUS, 5, 0);
+  EXPECT_EQ(own.Stats().Shown, 0u);  // handled at once, never kept
+}
+
+// While a sender publishes without pause, the receiver's loop shows some of its statuses
+// as it goes, in their order, at most one per interval, and the last one at the end.
+TEST(MessagesTest, PublishedStatusesAreShownAsTheReceiverTurns) {
+  TTWMessageReceiver r;
+  std::vector<TTWWParam> shown;
+  bool done = false;
+  r.SetHandler([&](uint32_t Msg, TTWWParam W, TTWLParam) -> TTWLResult {
+    if (Msg == WM_SHOWSTATUS) shown.push_back(W);
+    if (Msg == WM_DELETEFINISHED) done = true;
+    return 0;
+  });
+  TTWWParam last = 0;
+  const auto start = std::chrono::steady_clock::now();
+  std::thread worker([&] {
+    TTWWParam i = 0;
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(120))
+      r.PublishStatus(WM_SHOWSTATUS, ++i, 0);
+    last = i;
+    r.PostMessage(WM_DELETEFINISHED, 0, 0);
+  });
+  r.RunUntil([&] { return done; });
+  const auto took = std::chrono::steady_clock::now() - start;
+  worker.join();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), last);
+  for (size_t k = 1; k < shown.size(); ++k) EXPECT_LT(shown[k - 1], shown[k]);
+  EXPECT_LE(shown.size(), 1 + static_cast<size_t>(took / TTWMessageReceiver::kStatusEvery));
+  EXPECT_LT(shown.size(), static_cast<size_t>(last));
+}
+
 TEST(MessagesTest, NestedLoopInAHandlerDoesNotHandleTheSameSendTwice) {
   TTWMessageReceiver r;
   int statuses = 0;
