@@ -597,12 +597,42 @@ bool TFrmMain::aeMainAppMessage(UINT Msg) {
   return true;
 }
 
+// A published status is shown at most every kStatusEvery ms; one that comes sooner waits
+// for a timer. Whatever the worker sends or posts after it comes after it.
+namespace {
+constexpr UINT_PTR kStatusTimer = 0x5453;
+constexpr DWORD kStatusEvery = 15;
+}  // namespace
+
+void TFrmMain::ShowPublishedStatus() {
+  KillTimer(FHandle, kStatusTimer);
+  uint32_t Msg;
+  TTWWParam WParam;
+  TTWLParam LParam;
+  if (!FTarget.TakeStatus(Msg, WParam, LParam)) return;
+  FStatusShownAt = GetTickCount();
+  if (!FTearingDown) FMain.HandleMessage(Msg, WParam, LParam);
+}
+
 LRESULT TFrmMain::WndProc(UINT Msg, WPARAM WParam, LPARAM LParam) {
   switch (Msg) {
     case WM_SHOWSTATUS:
     case WM_FINDFINISHED:
     case WM_DELETEFINISHED:
+      ShowPublishedStatus();
       if (!FTearingDown) FMain.HandleMessage(Msg, WParam, LParam);
+      return 0;
+    case WM_TW_STATUS: {
+      const DWORD Since = GetTickCount() - FStatusShownAt;
+      if (Since < kStatusEvery)
+        SetTimer(FHandle, kStatusTimer, kStatusEvery - Since, nullptr);
+      else
+        ShowPublishedStatus();
+      return 0;
+    }
+    case WM_TIMER:
+      if (WParam != kStatusTimer) break;
+      ShowPublishedStatus();
       return 0;
     case WM_SHOWMAIN:
       WMShowMain();

@@ -99,6 +99,8 @@ class TFrmMain : public TTWWinWindow, private TTWMainView {
   void OnCommand(int Id);
   LRESULT OnNotify(NMHDR* Header);
   void WMShowMain();
+  // Hands the status a worker published to the window, if one waits.
+  void ShowPublishedStatus();
 
   TTWWindowTarget FTarget{nullptr};
   TTWMainWindow FMain;
@@ -106,6 +108,7 @@ class TFrmMain : public TTWWinWindow, private TTWMainView {
   bool FClosed = false;
   bool FFilling = false;
   bool FTearingDown = false;
+  DWORD FStatusShownAt = 0;  // GetTickCount when a published status was last shown
   TTWMainControls FShownControls;
   std::string FNotice;
 

@@ -1,9 +1,14 @@
 // The main window's own handle as the workers' message target: WM_SHOWSTATUS is sent
 // (SendMessageA: the worker waits until the window's thread has handled it) and the end
-// messages are posted (PostMessageA), each after every status its thread sent.
+// messages are posted (PostMessageA), each after every status its thread sent. A
+// published status is kept here and the window told with a posted WM_TW_STATUS, once
+// until it takes it: the worker never waits for the window.
 #pragma once
 
+#include <mutex>
+
 #include "app/win32/tw_win_api.h"
+#include "app/win32/tw_win_window.h"
 
 class TTWWindowTarget final : public TTWMessageTarget {
  public:
@@ -16,7 +21,39 @@ class TTWWindowTarget final : public TTWMessageTarget {
   void PostMessage(uint32_t Msg, TTWWParam WParam, TTWLParam LParam) override {
     PostMessageA(FWindow, Msg, WParam, LParam);
   }
+  void PublishStatus(uint32_t Msg, TTWWParam WParam, TTWLParam LParam) override {
+    bool tell;
+    {
+      std::lock_guard<std::mutex> guard(FLock);
+      FMsg = Msg;
+      FWParam = WParam;
+      FLParam = LParam;
+      FWaiting = true;
+      tell = !FTold;
+      FTold = true;
+    }
+    if (tell) PostMessageA(FWindow, WM_TW_STATUS, 0, 0);
+  }
+
+  // The window's thread: takes the waiting status, if there is one. The next one
+  // published tells the window again.
+  bool TakeStatus(uint32_t& Msg, TTWWParam& WParam, TTWLParam& LParam) {
+    std::lock_guard<std::mutex> guard(FLock);
+    FTold = false;
+    if (!FWaiting) return false;
+    FWaiting = false;
+    Msg = FMsg;
+    WParam = FWParam;
+    LParam = FLParam;
+    return true;
+  }
 
  private:
   HWND FWindow;
+  std::mutex FLock;
+  bool FWaiting = false;  // a status is kept
+  bool FTold = false;     // a WM_TW_STATUS is on its way, or the window waits to take it
+  uint32_t FMsg = 0;
+  TTWWParam FWParam = 0;
+  TTWLParam FLParam = 0;
 };

@@ -14,6 +14,7 @@
 // The messages of the windows beyond the core's.
 inline constexpr UINT WM_TW_RUN = WM_APP + 1;     // btnRunClick from the message loop
 inline constexpr UINT WM_TW_NOTICE = WM_APP + 2;  // the notice at start, over the window
+inline constexpr UINT WM_TW_STATUS = WM_APP + 3;  // a worker published a status
 
 // Pixels at 96 dots per inch to the screen's.
 int Scaled(int Pixels);
