@@ -273,12 +273,14 @@ void TTWMessageReceiver::PostMessage(uint32_t Msg, TTWWParam WParam, TTWLParam L
 }
 
 bool TTWMessageReceiver::HandleSent() {
-  uint32_t expected = SlotFull;
+  if (FSlot.load(std::memory_order_acquire) != SlotFull) return false;
+  // What the sender published before this send comes first; should its handler throw, the
+  // send waits for the next turn.
+  HandleStatus(true);
   // Busy while the handler runs, so that a nested loop (a modal dialog) does not
   // handle the same message again.
+  uint32_t expected = SlotFull;
   if (!FSlot.compare_exchange_strong(expected, SlotBusy, std::memory_order_acquire)) return false;
-  // What the sender published before this send comes first.
-  HandleStatus(true);
   TTWLResult result = 0;
   struct TComplete {
     TTWMessageReceiver* Self;
@@ -310,6 +312,11 @@ void TTWMessageReceiver::HandleSlot(TTWLResult& Result) {
 }
 
 bool TTWMessageReceiver::HandleOnePosted() {
+  // What the sender published before its post comes first: the count, read here, makes
+  // it visible. Taken before the message leaves the queue, so that a status handler that
+  // throws cannot lose an end message.
+  if (FPostedCount.load(std::memory_order_acquire) == 0) return false;
+  HandleStatus(true);
   uint32_t msg;
   TTWWParam wparam;
   TTWLParam lparam;
@@ -325,10 +332,8 @@ bool TTWMessageReceiver::HandleOnePosted() {
     FPostedCount.fetch_sub(1, std::memory_order_seq_cst);
   }
   ++FPostedHandled;
-  // A posted message usually ends a worker: no point spinning for its next send. What it
-  // published before the post comes first (the lock above made it visible).
+  // A posted message usually ends a worker: no point spinning for its next send.
   FSenderActive = false;
-  HandleStatus(true);
   if (FHandler) FHandler(msg, wparam, lparam);
   return true;
 }

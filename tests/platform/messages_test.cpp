@@ -329,6 +329,46 @@ TEST(MessagesTest, ThrowingHandlerStillReleasesTheSender) {
   sender.join();
 }
 
+// A handler that throws on a published status loses neither the status after it nor
+// the message that follows it, posted or sent.
+TEST(MessagesTest, ThrowingStatusHandlerLosesNothingAfterIt) {
+  for (bool sendAfter : {false, true}) {
+    SCOPED_TRACE(sendAfter ? "a send after" : "a post after");
+    TTWMessageReceiver r;
+    std::vector<TTWWParam> statuses;
+    bool ended = false;
+    r.SetHandler([&](uint32_t Msg, TTWWParam W, TTWLParam) -> TTWLResult {
+      if (Msg == WM_SHOWSTATUS) {
+        statuses.push_back(W);
+        if (W == 1) throw std::runtime_error("handler failed");
+      }
+      if (Msg == WM_DELETEFINISHED) ended = true;
+      return 0;
+    });
+    std::atomic<bool> published{false};
+    std::thread worker([&] {
+      r.PublishStatus(WM_SHOWSTATUS, 1, 0);
+      published = true;
+      if (sendAfter)
+        r.SendMessage(WM_DELETEFINISHED, 0, 0);
+      else
+        r.PostMessage(WM_DELETEFINISHED, 0, 0);
+    });
+    while (!published) std::this_thread::yield();
+    int thrown = 0;
+    while (!ended) {
+      try {
+        if (r.WaitMessage(std::chrono::milliseconds(10))) r.DispatchMessages();
+      } catch (const std::runtime_error&) {
+        ++thrown;
+      }
+    }
+    worker.join();
+    EXPECT_EQ(thrown, 1);
+    EXPECT_EQ(statuses, std::vector<TTWWParam>{1});
+  }
+}
+
 TEST(MessagesTest, SeveralSendersAreAllServed) {
   TTWMessageReceiver r;
   int handled = 0;
