@@ -11,19 +11,32 @@ set(_pictures ${CMAKE_CURRENT_BINARY_DIR}/pictures)
 set(_rendered)
 foreach(_name run cancel options close drive-fixed drive-other drive-removable)
   set(_svg ${CMAKE_SOURCE_DIR}/data/icons/${_name}.svg)
-  # Twice the design size, so that a screen of more dots per inch still gets a sharp one.
-  set(_size 64)
+  # Each size the windows ask for, from 100 % to 200 % of the design size, drawn from the
+  # drawing rather than scaled: buttons 32 (16 in the report), drives 64.
+  set(_sizes 16 20 24 32 40 48 64)
   if(_name MATCHES "^drive-")
-    set(_size 128)
+    set(_sizes 32 48 64 80 96 128)
   endif()
+  set(_pngs)
+  foreach(_size ${_sizes})
+    add_custom_command(
+      OUTPUT ${_pictures}/${_name}-${_size}.png
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${_pictures}
+      COMMAND ${TW_RSVG_CONVERT} -w ${_size} -h ${_size} -o ${_pictures}/${_name}-${_size}.png
+              ${_svg}
+      DEPENDS ${_svg}
+      VERBATIM)
+    list(APPEND _pngs ${_pictures}/${_name}-${_size}.png)
+  endforeach()
+  # Plain bitmaps, so that start-up shows them without the system's image decoders.
   add_custom_command(
-    OUTPUT ${_pictures}/${_name}.png
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${_pictures}
-    COMMAND ${TW_RSVG_CONVERT} -w ${_size} -h ${_size} -o ${_pictures}/${_name}.png ${_svg}
-    DEPENDS ${_svg}
-    COMMENT "Rendering the picture ${_name}.png"
+    OUTPUT ${_pictures}/${_name}.ico
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/tw_make_ico.py --dib
+            ${_pictures}/${_name}.ico ${_pngs}
+    DEPENDS ${_pngs} ${CMAKE_SOURCE_DIR}/cmake/tw_make_ico.py
+    COMMENT "Rendering the picture ${_name}.ico"
     VERBATIM)
-  list(APPEND _rendered ${_pictures}/${_name}.png)
+  list(APPEND _rendered ${_pictures}/${_name}.ico)
 endforeach()
 set(_icon_pngs)
 foreach(_size 16 24 32 48 64 256)

@@ -616,8 +616,9 @@ void TTWConfig::FillDefaults(TTWRecordConfig& Rec) {
   char w = has_windows ? windows[0] : '\0';
   // Built once at full size, so entry addresses stay valid for the object's life.
   Rec.Drives.Entries.reserve(26);
+  const uint32_t letters = Platform().DriveLetters();
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    if (!TTWPaths::IsListedDrive(letter)) continue;
+    if (!(letters >> (letter - 'A') & 1) || !TTWPaths::IsListedDrive(letter)) continue;
     TTWDriveEntry entry;
     entry.Letter = letter;
     // A Windows drive that leads outside the system (a prefix whose C: is the host's

@@ -307,6 +307,10 @@ class TTWPlatform {
 
   // --- Drives and system folders
   virtual uint32_t GetDriveType(const std::string& Root) = 0;  // Root is "X:\"
+  // The letters that name a drive now, bit 0 for A: (GetLogicalDrives); a letter outside
+  // them has no root. One question where asking each letter's type costs one each.
+  virtual uint32_t DriveLetters() { return kAllDriveLetters; }
+  static constexpr uint32_t kAllDriveLetters = (1u << 26) - 1;
   // Where a drive leads. Every drive of a real Windows lies inside the system (the
   // default); on a Wine-style prefix only a drive whose link leads into the prefix does.
   virtual TTWDriveWhere DriveWhere(char Letter);

@@ -22,6 +22,7 @@ struct DriveCase {
   std::string Listed;    // letters with an entry
   std::string Selected;  // letters ticked by default
   std::map<char, TTWDriveReach> Reaches = {};
+  uint32_t Present = TTWPlatform::kAllDriveLetters;  // the letters the system names now
 };
 
 TEST(ConfigDefaults, DrivesListOnlyQualifyingLettersAndTickTheWindowsDrive) {
@@ -68,6 +69,14 @@ TEST(ConfigDefaults, DrivesListOnlyQualifyingLettersAndTickTheWindowsDrive) {
        "",
        {{'C', TTWDriveReach::Outside}}},
       {"no drive at all", {}, "C:\\windows", "", ""},
+      // A letter the system no longer names is not asked for its type.
+      {"a fixed drive gone since",
+       {{'C', DRIVE_FIXED}, {'E', DRIVE_FIXED}},
+       "C:\\windows",
+       "C",
+       "C",
+       {},
+       1u << ('C' - 'A')},
   };
   for (const DriveCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -75,6 +84,7 @@ TEST(ConfigDefaults, DrivesListOnlyQualifyingLettersAndTickTheWindowsDrive) {
     p.Drives = c.Types;
     p.WindowsDir = c.WindowsDir;
     p.Reaches = c.Reaches;
+    p.Present = c.Present;
     TConfigMachine m(p);
     TTWConfig config(kConfigFile);
     EXPECT_EQ(Letters(config.Defaults), c.Listed);

@@ -23,6 +23,8 @@ class TConfigPlatform : public TTWNullPlatform {
     auto it = Drives.find(Root[0]);
     return it == Drives.end() ? DRIVE_NO_ROOT_DIR : it->second;
   }
+  uint32_t DriveLetters() override { return Present; }
+  uint32_t Present = kAllDriveLetters;
   std::string GetWindowsDirectory() override { return WindowsDir; }
   TTWDriveWhere DriveWhere(char Letter) override {
     TTWDriveWhere w;

@@ -357,6 +357,12 @@ TEST_F(Win32Platform, DrivesFoldersRegistryAndIni) {
   EXPECT_EQ(P->GetDriveType("C:\\"), DRIVE_FIXED);
   EXPECT_EQ(P->GetDriveType("c:"), DRIVE_FIXED);
   EXPECT_EQ(P->GetDriveType("C:\\windows"), DRIVE_NO_ROOT_DIR) << "a root only";
+  // The letters asked at once agree with each letter asked alone.
+  const uint32_t Letters = P->DriveLetters();
+  for (char L = 'A'; L <= 'Z'; ++L)
+    EXPECT_EQ(((Letters >> (L - 'A')) & 1) != 0,
+              P->GetDriveType(std::string(1, L) + ":\\") != DRIVE_NO_ROOT_DIR)
+        << L;
   uint64_t Free = 0, Total = 0;
   EXPECT_TRUE(P->GetDiskFreeSpace("C:\\", Free, Total));
   EXPECT_GT(Total, 0u);

@@ -133,7 +133,7 @@ void TFrmAbout::FormCreate() {
              273, 75, 25, N_("&OK"), 0, PanelMain);
   ShowPage(0);
 
-  // 1. The logo, centred on white.
+  // The logo, centred on white.
   std::string Data, Why;
   const std::string Logo = GetLogoFileName();
   if (Platform().ReadSmallFile(Logo, TW_MAX_PICTURE_FILE, Data, Why))

@@ -11,6 +11,7 @@
 #include "app/tw_i18n.h"
 #include "app/tw_languages.h"
 #include "app/win32/tw_frm_about.h"
+#include "app/win32/tw_win_forms.h"
 #include "app/win32/tw_win_picture.h"
 #include "app/win32/tw_win_text.h"
 #include "dialogs/win32/tw_frm_deleted.h"
@@ -380,11 +381,11 @@ void TFrmMain::TranslateWindow(TTWWindow Window) {
 }
 
 bool TFrmMain::ShowFoundFiles(TTWFileList& List) {
-  return FrmSelect && FrmSelect->SelectFiles(&List);
+  return SelectForm().SelectFiles(&List);
 }
 
 void TFrmMain::ShowDeletedFiles(TTWFileList& List, bool Canceled) {
-  if (FrmDeleted) FrmDeleted->ShowDeletedFiles(&List, Canceled);
+  DeletedForm().ShowDeletedFiles(&List, Canceled);
 }
 
 void TFrmMain::ShowMaskError(const std::string& Text) {
@@ -410,11 +411,11 @@ void TFrmMain::QueueRun() {
 // --- The user's actions
 
 void TFrmMain::ShowOptions() {
-  if (FrmOptions) FrmOptions->ShowModal(FHandle);
+  OptionsForm().ShowModal(FHandle);
 }
 
 void TFrmMain::ShowAbout() {
-  if (FrmAbout) FrmAbout->ShowModal(FHandle);
+  AboutForm().ShowModal(FHandle);
 }
 
 void TFrmMain::ShowDriveTick(int Index, bool Ticked) {

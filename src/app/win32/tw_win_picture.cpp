@@ -36,10 +36,10 @@ IWICImagingFactory* Factory() {
   return F;
 }
 
-// Decodes Data into 32-bit BGRA pixels (premultiplied when asked), scaled down to fit
+// Decodes Data into 32-bit premultiplied BGRA pixels, scaled down to fit
 // MaxWidth x MaxHeight. False when it is no picture.
-bool Decode(const BYTE* Data, size_t Size, bool Premultiplied, int MaxWidth, int MaxHeight,
-            std::vector<BYTE>& Pixels, UINT& Width, UINT& Height) {
+bool Decode(const BYTE* Data, size_t Size, int MaxWidth, int MaxHeight, std::vector<BYTE>& Pixels,
+            UINT& Width, UINT& Height) {
   IWICImagingFactory* F = Factory();
   if (!F || Size == 0 || Size > 0x7FFFFFFF) return false;
   TCom<IWICStream> Stream;
@@ -71,9 +71,8 @@ bool Decode(const BYTE* Data, size_t Size, bool Premultiplied, int MaxWidth, int
   }
   TCom<IWICFormatConverter> Converter;
   if (FAILED(F->CreateFormatConverter(&Converter)) ||
-      FAILED(Converter->Initialize(
-          Source, Premultiplied ? GUID_WICPixelFormat32bppPBGRA : GUID_WICPixelFormat32bppBGRA,
-          WICBitmapDitherTypeNone, nullptr, 0.0, WICBitmapPaletteTypeCustom)))
+      FAILED(Converter->Initialize(Source, GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone,
+                                   nullptr, 0.0, WICBitmapPaletteTypeCustom)))
     return false;
   Pixels.assign(static_cast<size_t>(W) * H * 4, 0);
   if (FAILED(
@@ -102,8 +101,8 @@ HBITMAP DecodePicture(const std::string& Data, COLORREF Background, int MaxWidth
                       std::string& Why) {
   std::vector<BYTE> Pixels;
   UINT W = 0, H = 0;
-  if (!Decode(reinterpret_cast<const BYTE*>(Data.data()), Data.size(), true, MaxWidth, MaxHeight,
-              Pixels, W, H)) {
+  if (!Decode(reinterpret_cast<const BYTE*>(Data.data()), Data.size(), MaxWidth, MaxHeight, Pixels,
+              W, H)) {
     Why = "The file is not a picture that can be shown.";
     return nullptr;
   }
@@ -127,29 +126,8 @@ HBITMAP DecodePicture(const std::string& Data, COLORREF Background, int MaxWidth
 }
 
 HICON ResourceIcon(int Id, int Size) {
-  HMODULE Module = GetModuleHandleW(nullptr);
-  HRSRC Res = FindResourceW(Module, MAKEINTRESOURCEW(Id), reinterpret_cast<LPCWSTR>(RT_RCDATA));
-  if (!Res) return nullptr;
-  HGLOBAL Loaded = LoadResource(Module, Res);
-  const void* Data = Loaded ? LockResource(Loaded) : nullptr;
-  const DWORD Bytes = SizeofResource(Module, Res);
-  std::vector<BYTE> Pixels;
-  UINT W = 0, H = 0;
-  if (!Data || !Decode(static_cast<const BYTE*>(Data), Bytes, false, Size, Size, Pixels, W, H))
-    return nullptr;
-  void* Bits = nullptr;
-  HBITMAP Color = MakeDib(W, H, &Bits);
-  if (!Color) return nullptr;
-  std::copy(Pixels.begin(), Pixels.end(), static_cast<BYTE*>(Bits));
-  HBITMAP Mask = CreateBitmap(static_cast<int>(W), static_cast<int>(H), 1, 1, nullptr);
-  ICONINFO Info{};
-  Info.fIcon = TRUE;
-  Info.hbmColor = Color;
-  Info.hbmMask = Mask;
-  HICON Icon = CreateIconIndirect(&Info);
-  DeleteObject(Color);
-  if (Mask) DeleteObject(Mask);
-  return Icon;
+  return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(Id), IMAGE_ICON,
+                                       Size, Size, LR_DEFAULTCOLOR));
 }
 
 SIZE BitmapSize(HBITMAP Bitmap) {

@@ -1,13 +1,13 @@
-// Pictures of the Windows windows, decoded by the Windows Imaging Component: the logo
-// from its file beside the program, the button and drive icons from the program's
-// resources (PNG pictures rendered from SVG at build time).
+// Pictures of the Windows windows: the logo from its file beside the program, decoded by
+// the Windows Imaging Component; the button and drive icons from the program's resources
+// (icons of plain bitmaps in several sizes, rendered from SVG at build time).
 #pragma once
 
 #include "app/win32/tw_win_api.h"
 
 #include <string>
 
-// Resource ids (RCDATA) of the pictures; the program's icon is ICON 1.
+// Resource ids (ICON) of the pictures; the program's icon is ICON 1.
 enum TTWPictureId {
   TW_PIC_RUN = 101,
   TW_PIC_CANCEL = 102,
@@ -22,7 +22,8 @@ enum TTWPictureId {
 // MaxWidth x MaxHeight when it is larger. Null when the data is no picture (Why says so).
 HBITMAP DecodePicture(const std::string& Data, COLORREF Background, int MaxWidth, int MaxHeight,
                       std::string& Why);
-// A picture of the resources as an icon of Size x Size pixels; null when missing.
+// A picture of the resources as an icon of Size x Size pixels (its nearest size, scaled
+// when it has no such size); null when missing.
 HICON ResourceIcon(int Id, int Size);
 // The size of a bitmap.
 SIZE BitmapSize(HBITMAP Bitmap);

@@ -9,14 +9,11 @@
 
 #include "app/tw_i18n.h"
 #include "app/tw_settings_notice.h"
-#include "app/win32/tw_frm_about.h"
 #include "app/win32/tw_frm_main.h"
+#include "app/win32/tw_win_forms.h"
 #include "app/win32/tw_win_instance.h"
 #include "app/win32/tw_win_text.h"
 #include "config/tw_config.h"
-#include "dialogs/win32/tw_frm_deleted.h"
-#include "dialogs/win32/tw_frm_options.h"
-#include "dialogs/win32/tw_frm_select.h"
 #include "search/tw_helper.h"
 
 namespace {
@@ -41,7 +38,7 @@ int TidewellWinMain(const std::vector<std::string>& Args, const TTWWinStartupOpt
     if (Options.OnStep) Options.OnStep(Name);
   };
 
-  // 1-3. One instance per session: a later start only raises the first one.
+  // One instance per session: a later start only raises the first one.
   step("RegisterMessage");
   TTWWinInstance Instance(kInstanceName);
   const UINT InstanceMessage = Instance.RegisterMessage();
@@ -54,7 +51,7 @@ int TidewellWinMain(const std::vector<std::string>& Args, const TTWWinStartupOpt
     return 0;
   }
 
-  // 4. The windows show texts through the wide API: interface texts come in UTF-8.
+  // The windows show texts through the wide API: interface texts come in UTF-8.
   // Fonts are the windows' own and never translated. A catalog that cannot be used is
   // reported once, over whatever window is up.
   const bool ComReady = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
@@ -64,12 +61,12 @@ int TidewellWinMain(const std::vector<std::string>& Args, const TTWWinStartupOpt
   SetInterfaceTextsUtf8(true);
   SetLocalisationProblemHandler(ShowLocalisationProblem);
 
-  // 5. The helper, in the environment's language.
+  // The helper, in the environment's language.
   step("CreateHelper");
   auto HelperObject = std::make_unique<TTWHelper>();
   Helper = HelperObject.get();
 
-  // 6.
+  // The command line.
   step("ParseCommandLine");
   TTWCommandLine Cmd;
   try {
@@ -84,43 +81,31 @@ int TidewellWinMain(const std::vector<std::string>& Args, const TTWWinStartupOpt
     return kExitUsage;
   }
 
-  // 7. The settings: defaults, then the file.
+  // The settings: defaults, then the file.
   step("CreateConfig");
   auto ConfigObject = std::make_unique<TTWConfig>(Cmd.ConfigPath, Cmd.ConfigInUserFolder);
   Config = ConfigObject.get();
   step("LoadConfig");
   ConfigObject->Load();
 
-  // 8-9. The configured language, and the names again in it.
+  // The configured language, and the names again in it.
   step("UseLanguage");
   UseLanguage(ConfigObject->Current.Language);
   UpdateWindowFonts();
   step("LoadNames");
   HelperObject->LoadNames();
 
-  // 10. The title is the product's name, "Tidewell", which every window uses.
+  // The title is the product's name, "Tidewell", which every window uses.
   step("SetTitle");
 
-  // 11-13. The windows, the main one first: the others read what it loaded.
+  // The main window; the others read what it loaded and are built the first time they
+  // are needed.
   step("CreateFrmMain");
   auto Main = std::make_unique<TFrmMain>();
   FrmMain = Main.get();
   Main->SetInstanceMessage(InstanceMessage);
   step("SetAutoRun");
   Main->SetAutoRun(Cmd.AutoRun);
-  step("CreateFrmOptions");
-  auto Options_ = std::make_unique<TFrmOptions>(Main->Handle());
-  FrmOptions = Options_.get();
-  step("CreateFrmAbout");
-  auto About = std::make_unique<TFrmAbout>(Main->Handle());
-  FrmAbout = About.get();
-  step("CreateFrmSelect");
-  auto Select = std::make_unique<TFrmSelect>(Main->Handle());
-  FrmSelect = Select.get();
-  step("CreateFrmDeleted");
-  auto Deleted = std::make_unique<TFrmDeleted>(Main->Handle());
-  FrmDeleted = Deleted.get();
-
   // Later starts reach the main window's application-message hook from now on, through
   // whichever of the program's windows their broadcast reaches.
   SetApplicationMessageHook(InstanceMessage, [InstanceMessage] {
@@ -161,14 +146,7 @@ int TidewellWinMain(const std::vector<std::string>& Args, const TTWWinStartupOpt
   Instance.Close();
   // The windows go last; nothing in their destruction uses the settings or the helper.
   SetApplicationMessageHook(0, nullptr);
-  FrmDeleted = nullptr;
-  Deleted.reset();
-  FrmSelect = nullptr;
-  Select.reset();
-  FrmAbout = nullptr;
-  About.reset();
-  FrmOptions = nullptr;
-  Options_.reset();
+  FreeForms();
   Main.reset();
   SetLocalisationProblemHandler(nullptr);
   if (ComReady) CoUninitialize();

@@ -1,5 +1,5 @@
 // The Windows app's entry sequence: single instance, helper, command line, settings,
-// language, the five windows, the message loop, and shut-down.
+// language, the main window (the others are built on first use), the message loop, and shut-down.
 #pragma once
 
 #include <functional>

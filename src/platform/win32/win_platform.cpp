@@ -37,6 +37,12 @@ class TWinPlatform : public TTWPlatform {
     return GetDriveTypeA(R.c_str());
   }
 
+  // Under Wine each letter's type costs a round trip to the server, present or not.
+  uint32_t DriveLetters() override {
+    const DWORD Letters = GetLogicalDrives();
+    return Letters ? static_cast<uint32_t>(Letters) & kAllDriveLetters : kAllDriveLetters;
+  }
+
   bool GetDiskFreeSpace(const std::string& Root, uint64_t& FreeBytes,
                         uint64_t& TotalBytes) override {
     std::string R;

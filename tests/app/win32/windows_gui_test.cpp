@@ -27,6 +27,7 @@
 #include "app/tw_run_progress.h"
 #include "app/win32/tw_frm_about.h"
 #include "app/win32/tw_frm_main.h"
+#include "app/win32/tw_win_forms.h"
 #include "app/win32/tw_win_startup.h"
 #include "app/win32/tw_win_text.h"
 #include "config/tw_config.h"
@@ -909,7 +910,7 @@ TEST_F(WinGui, HintsOfTheOptionsShowInTheStatusBar) {
 
 TEST_F(WinGui, ALanguageItemSwitchesEveryWindow) {
   const std::string Settings = WriteSettings("language");
-  std::wstring RunDe, OptionsTitleDe, RunJa, RunEn;
+  std::wstring RunDe, OptionsTitleDe, AboutTitleDe, RunJa, RunEn;
   bool GermanTicked = false, EnglishTicked = true;
   std::string Stored;
   Run({"/f", Settings}, [&] {
@@ -922,11 +923,14 @@ TEST_F(WinGui, ALanguageItemSwitchesEveryWindow) {
       twd::Command(M, MainMenuItemId(Name));
       twd::WaitFor([&] { return twd::Text(twd::Control(M, "btnRun")) != Old; }, 5000);
     };
+    // Options is built before the switch and follows it; About is built after it.
+    twd::OnUi([&] { OptionsForm(); });
     Choose("miGerman");
     RunDe = twd::Text(twd::Control(M, "btnRun"));
     GermanTicked = twd::MenuChecked(Languages, MainMenuItemId("miGerman"));
     EnglishTicked = twd::MenuChecked(Languages, MainMenuItemId("miEnglish"));
     twd::OnUi([&] { OptionsTitleDe = twd::Text(FrmOptions->Handle()); });
+    twd::OnUi([&] { AboutTitleDe = twd::Text(AboutForm().Handle()); });
     Choose("miJapanese");
     RunJa = twd::Text(twd::Control(M, "btnRun"));
     Choose("miEnglish");
@@ -936,7 +940,8 @@ TEST_F(WinGui, ALanguageItemSwitchesEveryWindow) {
   EXPECT_TRUE(GermanTicked);
   EXPECT_FALSE(EnglishTicked);
   EXPECT_NE(RunDe, L"&Run");
-  EXPECT_NE(OptionsTitleDe, L"Options");
+  EXPECT_EQ(OptionsTitleDe, L"Optionen");
+  EXPECT_EQ(AboutTitleDe, L"\u00dcber...");
   // Japanese shows whatever the system's code page: the texts go through the wide API.
   EXPECT_NE(RunJa.find(L'\x5b9f'), std::wstring::npos) << Utf8(RunJa);
   EXPECT_EQ(RunEn, L"&Run");
