@@ -169,7 +169,7 @@ TFrmAbout::TFrmAbout(QWidget* Parent) : QDialog(Parent) {
   connect(LabelSupportEmail, &TTWClickLabel::clicked, this, &TFrmAbout::LabelSupportEmailClick);
   connect(ButtonOK, &QPushButton::clicked, this, &TFrmAbout::ButtonOKClick);
 
-  // 1. The logo.
+  // The logo.
   const QPixmap Logo = LoadBrandingPicture(GetLogoFileName(), this);
   if (!Logo.isNull())
     ImageLeft->setPixmap(Logo.width() > 252 || Logo.height() > 252
@@ -183,7 +183,7 @@ TFrmAbout::TFrmAbout(QWidget* Parent) : QDialog(Parent) {
   LabelVersion->setText(QtText(FAbout.VersionText()));
   LabelCopyright->setText(QtText(FAbout.CopyrightText()));
   LabalTitle->setText(QtText(FAbout.TitleText()));
-  // 7. The filled texts are the branding's and the formatted copyright: not recorded.
+  // The filled texts are the branding's and the formatted copyright: not recorded.
   for (QLabel* L : std::initializer_list<QLabel*>{LabelWeb, LabelSupportEmail, LabelVersion,
                                                   LabelCopyright, LabalTitle})
     FTranslator.ExemptProperty(L, "text");

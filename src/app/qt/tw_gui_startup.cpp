@@ -82,7 +82,7 @@ int TidewellMain(QApplication& App, const std::vector<std::string>& Args,
     if (Options.OnStep) Options.OnStep(Name);
   };
 
-  // 1-3. One instance per session: a later start only raises the first one.
+  // One instance per session: a later start only raises the first one.
   step("RegisterMessage");
   std::unique_ptr<TTWInstance> instance = CreateInstance(TW_INSTANCE_GUID, Options.InstanceFolder);
   const uint32_t instanceMessage = instance->RegisterMessage();
@@ -104,13 +104,13 @@ int TidewellMain(QApplication& App, const std::vector<std::string>& Args,
   }
   InstallStatusPanelAccessibility();
 
-  // 4. Fonts are never translated; Qt's own texts come from the same catalog; a catalog
+  // Fonts are never translated; Qt's own texts come from the same catalog; a catalog
   // that cannot be used is reported once, over whatever window is up.
   ExemptClassFromTranslation("QFont");
   InstallCatalogTranslator();
   SetLocalisationProblemHandler(ShowLocalisationProblem);
 
-  // 5. The helper, in the environment's language.
+  // The helper, in the environment's language.
   step("CreateHelper");
   auto helper = std::make_unique<TTWHelper>();
   Helper = helper.get();
@@ -132,14 +132,14 @@ int TidewellMain(QApplication& App, const std::vector<std::string>& Args,
     return kExitUsage;
   }
 
-  // 7. The settings: defaults, then the file.
+  // The settings: defaults, then the file.
   step("CreateConfig");
   auto config = std::make_unique<TTWConfig>(cmd.ConfigPath, cmd.ConfigInUserFolder);
   Config = config.get();
   step("LoadConfig");
   config->Load();
 
-  // 8-9. The configured language, and the names again in it.
+  // The configured language, and the names again in it.
   step("UseLanguage");
   UseLanguage(config->Current.Language);
   step("LoadNames");
@@ -149,7 +149,7 @@ int TidewellMain(QApplication& App, const std::vector<std::string>& Args,
   step("SetTitle");
   SetApplicationTitle("Tidewell");
 
-  // 11-13. The main window.
+  // The main window.
   step("CreateFrmMain");
   auto frmMain = std::make_unique<TFrmMain>();
   FrmMain = frmMain.get();
@@ -164,7 +164,7 @@ int TidewellMain(QApplication& App, const std::vector<std::string>& Args,
     if (FrmMain) FrmMain->aeMainAppMessage(Msg);
   });
 
-  // 14. The loop; it ends when the main window closes.
+  // The loop; it ends when the main window closes.
   bool closed = false;
   QObject::connect(frmMain.get(), &TFrmMain::Closed, &App, [&closed] {
     closed = true;
