@@ -247,6 +247,17 @@ class MainWindowTest : public ::testing::Test {
   void Finish() {
     Receiver.RunUntil([this] { return !Main.RunActive(); });
   }
+  // A report that counts the ticked entries recorded as deleted, each recorded so exactly
+  // when it is gone.
+  std::function<void(TTWFileList&, bool)> CountGone(int& Listed) {
+    return [this, &Listed](TTWFileList& L, bool) {
+      for (int I = 0; I < L.Count(); ++I) {
+        const TTWRecordFile& E = L.Items(I);
+        if (E.Checked && E.Deleted) ++Listed;
+        EXPECT_EQ(E.Deleted, !Fs.Exists(E.Path)) << E.Path.str();
+      }
+    };
+  }
   int Remaining() {
     int N = 0;
     for (const char* F : kFiles) N += Fs.Exists(F) ? 1 : 0;
@@ -576,14 +587,7 @@ TEST_F(MainWindowTest, CancelWhileDeleting) {
     if (++Announced == 2) Main.bbtnCancelClick();
   };
   int Listed = 0;
-  View.Report = [&](TTWFileList& L, bool) {
-    for (int I = 0; I < L.Count(); ++I) {
-      const TTWRecordFile& E = L.Items(I);
-      if (E.Checked && E.Deleted) ++Listed;
-      // Recorded as deleted exactly when it is gone.
-      EXPECT_EQ(E.Deleted, !Fs.Exists(E.Path)) << E.Path.str();
-    }
-  };
+  View.Report = CountGone(Listed);
   Main.btnRunClick();
   Finish();
   EXPECT_EQ(View.Dialogs, std::vector<std::string>{"DeletedFiles canceled"});
@@ -620,13 +624,7 @@ TEST_F(MainWindowTest, PublishedStatusesAfterCancelLeaveTheFieldsCanceled) {
     }
   };
   int Listed = 0;
-  View.Report = [&](TTWFileList& L, bool) {
-    for (int I = 0; I < L.Count(); ++I) {
-      const TTWRecordFile& E = L.Items(I);
-      if (E.Checked && E.Deleted) ++Listed;
-      EXPECT_EQ(E.Deleted, !Fs.Exists(E.Path)) << E.Path.str();
-    }
-  };
+  View.Report = CountGone(Listed);
   Published.btnRunClick();
   Receiver.RunUntil([&] { return !Published.RunActive(); });
   Fs.OnDeleteFile = nullptr;
