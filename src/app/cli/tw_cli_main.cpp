@@ -531,6 +531,13 @@ int RunAllSystems(const TCliOptions& Options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // Windows' C runtime leaves a stream to a character device (a console, NUL) without a
+  // buffer and writes each character alone: a listing of thousands of entries took
+  // seconds. Each run flushes what it wrote when it ends.
+  static char out_buffer[1 << 16];
+  std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
+#endif
   std::vector<std::string> args(argv + 1, argv + argc);
   TCliOptions options;
   try {
