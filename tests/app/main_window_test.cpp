@@ -793,6 +793,31 @@ TEST_F(MainWindowTest, NotificationWhenALongRunEndsAway) {
   }
 }
 
+// A view that keeps what the system chooser and the status detail were last told.
+struct TSystemsView : TMainView {
+  std::vector<TTWSystemItem> Items;
+  int Current = -2;
+  int DrivesShown = 0;
+  std::string Detail;
+  void ShowSystems(const std::vector<TTWSystemItem>& I, int C) override {
+    Items = I;
+    Current = C;
+  }
+  void ShowDrives() override { ++DrivesShown; }
+  void ShowStatusDetail(const std::string& T) override { Detail = T; }
+};
+
+// A main window of its own over View, with the receiver that hands it its workers'
+// messages.
+struct TOwnWindow {
+  explicit TOwnWindow(TMainView& View) : W(View, &R) { View.Main = &W; }
+  TTWMessageReceiver R{[this](uint32_t M, TTWWParam A, TTWLParam B) -> TTWLResult {
+    W.HandleMessage(M, A, B);
+    return 0;
+  }};
+  TTWMainWindow W;
+};
+
 // The systems found are listed, one that cannot be worked on with why; a switch opens the
 // chosen one, lists its drives with the ticks their letters had, and is remembered for the
 // next start. Nothing switches during a run, behind a modal window, or to an unusable one.
@@ -809,32 +834,15 @@ TEST_F(MainWindowTest, SwitchesBetweenWindowsSystems) {
   TTWWindowsSystem Foreign = System("Other", TTWSystemSource::Bottles, "/b/other");
   Foreign.Problem = TTWSystemProblem::NotOwned;
   Fs.Found = {Wine, Game, Foreign};
-  std::vector<TTWSystemItem> Items;
-  int Current = -2, DrivesShown = 0;
-  struct TView : TMainView {
-    std::vector<TTWSystemItem>* Items;
-    int* Current;
-    int* DrivesShown;
-    void ShowSystems(const std::vector<TTWSystemItem>& I, int C) override {
-      *Items = I;
-      *Current = C;
-    }
-    void ShowDrives() override { ++*DrivesShown; }
-  };
   const std::string Choice = (FDir / "system-choice").string();
   {
-    TView V;
-    V.Items = &Items;
-    V.Current = &Current;
-    V.DrivesShown = &DrivesShown;
-    TTWMainWindow* Wp = nullptr;
-    TTWMessageReceiver R{[&Wp](uint32_t M, TTWWParam A, TTWLParam B) -> TTWLResult {
-      Wp->HandleMessage(M, A, B);
-      return 0;
-    }};
-    TTWMainWindow W(V, &R);
-    Wp = &W;
-    V.Main = &W;
+    TSystemsView V;
+    TOwnWindow Own(V);
+    TTWMainWindow& W = Own.W;
+    TTWMessageReceiver& R = Own.R;
+    const std::vector<TTWSystemItem>& Items = V.Items;
+    const int& Current = V.Current;
+    const int& DrivesShown = V.DrivesShown;
     W.FormCreate();
     W.FormShow();
     // Two can be worked on: both, one after the other, come last.
@@ -886,21 +894,12 @@ TEST_F(MainWindowTest, SwitchesBetweenWindowsSystems) {
   // The next start opens the remembered system, and writes nothing.
   Fs.SystemsOpened.clear();
   {
-    TView V;
-    V.Items = &Items;
-    V.Current = &Current;
-    V.DrivesShown = &DrivesShown;
-    TTWMainWindow* Wp = nullptr;
-    TTWMessageReceiver R{[&Wp](uint32_t M, TTWWParam A, TTWLParam B) -> TTWLResult {
-      Wp->HandleMessage(M, A, B);
-      return 0;
-    }};
-    TTWMainWindow W(V, &R);
-    Wp = &W;
-    V.Main = &W;
+    TSystemsView V;
+    TOwnWindow Own(V);
+    TTWMainWindow& W = Own.W;
     W.FormCreate();
     EXPECT_EQ(Fs.SystemsOpened, std::vector<std::string>{"/games/pfx"});
-    EXPECT_EQ(Current, 1);
+    EXPECT_EQ(V.Current, 1);
     EXPECT_EQ(W.Drives().Count(), 2);
     EXPECT_EQ(Config->Installed.Chrome, 1);
     // Back on a system without it, Chrome is gone again.
@@ -942,33 +941,13 @@ TEST_F(MainWindowTest, RunsOverEverySystem) {
       P.AddFile("C:\\data\\wine.twtest", 1000).Id.Dev = Dev;
     }
   };
-  std::vector<TTWSystemItem> Items;
-  int Current = -2, DrivesShown = 0;
-  std::string Detail;
-  struct TView : TMainView {
-    std::vector<TTWSystemItem>* Items;
-    int* Current;
-    int* DrivesShown;
-    std::string* Detail;
-    void ShowSystems(const std::vector<TTWSystemItem>& I, int C) override {
-      *Items = I;
-      *Current = C;
-    }
-    void ShowDrives() override { ++*DrivesShown; }
-    void ShowStatusDetail(const std::string& T) override { *Detail = T; }
-  } V;
-  V.Items = &Items;
-  V.Current = &Current;
-  V.DrivesShown = &DrivesShown;
-  V.Detail = &Detail;
-  TTWMainWindow* Wp = nullptr;
-  TTWMessageReceiver R{[&Wp](uint32_t M, TTWWParam A, TTWLParam B) -> TTWLResult {
-    Wp->HandleMessage(M, A, B);
-    return 0;
-  }};
-  TTWMainWindow W(V, &R);
-  Wp = &W;
-  V.Main = &W;
+  TSystemsView V;
+  TOwnWindow Own(V);
+  TTWMainWindow& W = Own.W;
+  TTWMessageReceiver& R = Own.R;
+  const std::vector<TTWSystemItem>& Items = V.Items;
+  const int& Current = V.Current;
+  const std::string& Detail = V.Detail;
   W.FormCreate();
   W.FormShow();
   ASSERT_EQ(Items.size(), 5u);
