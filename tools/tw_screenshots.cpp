@@ -137,22 +137,23 @@ int main(int argc, char** argv) {
     FrmMain->SelectLanguage("nl", true);
     Save(FrmMain, "main-window-nl");
     FrmMain->SelectLanguage("de", true);
-    FrmOptions->open();
-    WhenShown(FrmOptions, [] {
-      Save(FrmOptions, "options-de");
-      FrmOptions->reject();
+    FrmMain->OptionsWindow()->open();
+    WhenShown(FrmMain->OptionsWindow(), [] {
+      Save(FrmMain->OptionsWindow(), "options-de");
+      FrmMain->OptionsWindow()->reject();
       FrmMain->SelectLanguage("fr", true);
-      FrmAbout->open();
-      WhenShown(FrmAbout, [] {
-        Save(FrmAbout, "about-fr");
-        FrmAbout->reject();
+      FrmMain->AboutWindow()->open();
+      WhenShown(FrmMain->AboutWindow(), [] {
+        Save(FrmMain->AboutWindow(), "about-fr");
+        FrmMain->AboutWindow()->reject();
         FrmMain->SelectLanguage("ja", true);
         Save(FrmMain, "main-window-ja");
         FrmMain->SelectLanguage("tr", true);
-        FrmOptions->open();
-        WhenShown(FrmOptions, [] {
-          SavePages(FrmOptions, "pgcOptions", {"options-tr", "options-advanced-tr"}, [] {});
-          FrmOptions->reject();
+        FrmMain->OptionsWindow()->open();
+        WhenShown(FrmMain->OptionsWindow(), [] {
+          SavePages(FrmMain->OptionsWindow(), "pgcOptions", {"options-tr", "options-advanced-tr"},
+                    [] {});
+          FrmMain->OptionsWindow()->reject();
           FrmMain->SelectLanguage("en", true);
           FrmMain->close();
         });
@@ -162,8 +163,8 @@ int main(int argc, char** argv) {
   TTWStartupOptions o;
   o.InstanceFolder = runtime.path().toStdString();
   o.BeforeLoop = [&] {
-    FrmSelect->installEventFilter(&selectHook);
-    FrmDeleted->installEventFilter(&deletedHook);
+    FrmMain->SelectWindow()->installEventFilter(&selectHook);
+    FrmMain->DeletedWindow()->installEventFilter(&deletedHook);
     selectHook.OnShow = [&](QWidget* D) {
       WhenShown(D, [&, D] {
         if (run == 1 || run == 2) {
@@ -188,14 +189,16 @@ int main(int argc, char** argv) {
     WhenShown(FrmMain, [&] {
       Save(FrmMain, "main-window");
       SaveWithChooserOpen(FrmMain, "system-chooser", [&] {
-        FrmAbout->open();
-        WhenShown(FrmAbout, [&] {
-          SavePages(FrmAbout, "PageControlMain", {"about", "about-license", "about-update"}, [] {});
-          FrmAbout->reject();
-          FrmOptions->open();
-          WhenShown(FrmOptions, [&] {
-            SavePages(FrmOptions, "pgcOptions", {"options", "options-advanced"}, [] {});
-            FrmOptions->reject();
+        FrmMain->AboutWindow()->open();
+        WhenShown(FrmMain->AboutWindow(), [&] {
+          SavePages(FrmMain->AboutWindow(), "PageControlMain",
+                    {"about", "about-license", "about-update"}, [] {});
+          FrmMain->AboutWindow()->reject();
+          FrmMain->OptionsWindow()->open();
+          WhenShown(FrmMain->OptionsWindow(), [&] {
+            SavePages(FrmMain->OptionsWindow(), "pgcOptions", {"options", "options-advanced"},
+                      [] {});
+            FrmMain->OptionsWindow()->reject();
             run = 1;
             FrmMain->btnRunClick();
             // After the declined review: a run over every system, declined too; then the
