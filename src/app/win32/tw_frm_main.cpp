@@ -598,11 +598,10 @@ bool TFrmMain::aeMainAppMessage(UINT Msg) {
   return true;
 }
 
-// A published status is shown at most every kStatusEvery ms; one that comes sooner waits
+// A published status is shown at most every kTWStatusEveryMs; one that comes sooner waits
 // for a timer. Whatever the worker sends or posts after it comes after it.
 namespace {
 constexpr UINT_PTR kStatusTimer = 0x5453;
-constexpr DWORD kStatusEvery = 15;
 }  // namespace
 
 void TFrmMain::ShowPublishedStatus() {
@@ -625,8 +624,8 @@ LRESULT TFrmMain::WndProc(UINT Msg, WPARAM WParam, LPARAM LParam) {
       return 0;
     case WM_TW_STATUS: {
       const DWORD Since = GetTickCount() - FStatusShownAt;
-      if (Since < kStatusEvery)
-        SetTimer(FHandle, kStatusTimer, kStatusEvery - Since, nullptr);
+      if (Since < kTWStatusEveryMs)
+        SetTimer(FHandle, kStatusTimer, kTWStatusEveryMs - Since, nullptr);
       else
         ShowPublishedStatus();
       return 0;

@@ -12,19 +12,21 @@
 #include "app/win32/tw_win_api.h"
 #include "app/win32/tw_win_window.h"
 
+// A worker's path is shown at most this often, in ms, whether sent or published.
+constexpr DWORD kTWStatusEveryMs = 15;
+
 class TTWWindowTarget final : public TTWMessageTarget {
  public:
   explicit TTWWindowTarget(HWND Window) : FWindow(Window) {}
   // Set once the window exists, before any worker starts.
   void SetWindow(HWND Window) { FWindow = Window; }
   TTWLResult SendMessage(uint32_t Msg, TTWWParam WParam, TTWLParam LParam) override {
-    // A worker's path is shown at most every kSentStatusEvery ms; one that comes sooner is
-    // not sent: a round trip to the window's thread costs more than the folder it names
-    // (under Wine several server requests). An empty text, which clears the field, always
-    // goes.
+    // A path that comes within kTWStatusEveryMs of the last one sent is not sent: a round
+    // trip to the window's thread costs more than the folder it names (under Wine several
+    // server requests). An empty text, which clears the field, always goes.
     if (Msg == WM_SHOWSTATUS && LParam && *reinterpret_cast<const char*>(LParam) != '\0') {
       const ULONGLONG Now = GetTickCount64();
-      if (Now - FLastSentStatus.load(std::memory_order_relaxed) < kSentStatusEvery) return 0;
+      if (Now - FLastSentStatus.load(std::memory_order_relaxed) < kTWStatusEveryMs) return 0;
       FLastSentStatus.store(Now, std::memory_order_relaxed);
     }
     return SendMessageA(FWindow, Msg, WParam, LParam);
@@ -60,7 +62,6 @@ class TTWWindowTarget final : public TTWMessageTarget {
   }
 
  private:
-  static constexpr ULONGLONG kSentStatusEvery = 15;
   HWND FWindow;
   std::atomic<ULONGLONG> FLastSentStatus{0};
   std::mutex FLock;
