@@ -285,12 +285,9 @@ void TFrmMain::ApplyFonts() {
 
 void TFrmMain::FillDriveList() {
   const int Size = Scaled(64);
-  FDriveImages = ImageList_Create(Size, Size, ILC_COLOR32 | ILC_MASK, 3, 0);
-  for (int Id : {TW_PIC_DRIVE_FIXED, TW_PIC_DRIVE_OTHER, TW_PIC_DRIVE_REMOVABLE}) {
-    HICON I = ResourceIcon(Id, Size);
-    ImageList_AddIcon(FDriveImages, I);
-    if (I) DestroyIcon(I);
-  }
+  FDriveImages = ImageList_Create(Size, Size, ILC_COLOR32, 3, 0);
+  for (int Id : {TW_PIC_DRIVE_FIXED, TW_PIC_DRIVE_OTHER, TW_PIC_DRIVE_REMOVABLE})
+    AddResourcePicture(FDriveImages, Id, Size);
   ListView_SetImageList(lvDrives, FDriveImages, LVSIL_SMALL);
   // The list's own change reports come before the window shows: they write nothing back.
   FFilling = true;

@@ -2,6 +2,7 @@
 
 #include <wincodec.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -46,9 +47,17 @@ bool Decode(const BYTE* Data, size_t Size, int MaxWidth, int MaxHeight, std::vec
   if (FAILED(F->CreateStream(&Stream)) ||
       FAILED(Stream->InitializeFromMemory(const_cast<BYTE*>(Data), static_cast<DWORD>(Size))))
     return false;
+  // A PNG goes straight to its decoder: asking the factory to find one reads every
+  // decoder's registration first, which costs more than the decoding.
+  static const BYTE PngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   TCom<IWICBitmapDecoder> Decoder;
-  if (FAILED(F->CreateDecoderFromStream(Stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand,
-                                        &Decoder)))
+  if (Size >= sizeof PngSignature && std::memcmp(Data, PngSignature, sizeof PngSignature) == 0 &&
+      SUCCEEDED(CoCreateInstance(CLSID_WICPngDecoder, nullptr, CLSCTX_INPROC_SERVER,
+                                 IID_IWICBitmapDecoder, reinterpret_cast<void**>(&Decoder))) &&
+      FAILED(Decoder->Initialize(Stream.Get(), WICDecodeMetadataCacheOnDemand)))
+    return false;
+  if (!Decoder && FAILED(F->CreateDecoderFromStream(Stream.Get(), nullptr,
+                                                    WICDecodeMetadataCacheOnDemand, &Decoder)))
     return false;
   TCom<IWICBitmapFrameDecode> Frame;
   if (FAILED(Decoder->GetFrame(0, &Frame))) return false;
@@ -128,6 +137,45 @@ HBITMAP DecodePicture(const std::string& Data, COLORREF Background, int MaxWidth
 HICON ResourceIcon(int Id, int Size) {
   return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(Id), IMAGE_ICON,
                                        Size, Size, LR_DEFAULTCOLOR));
+}
+
+bool AddResourcePicture(HIMAGELIST List, int Id, int Size) {
+  // The icon's plain bitmap of exactly this size is copied in as it is; making an icon
+  // of it first and adding that costs several times as much.
+  const HINSTANCE Instance = GetModuleHandleW(nullptr);
+  // RT_GROUP_ICON and RT_ICON, for the wide calls.
+  const LPCWSTR IconGroupType = MAKEINTRESOURCEW(14), IconType = MAKEINTRESOURCEW(3);
+  int Entry = 0;
+  if (HRSRC Group = FindResourceW(Instance, MAKEINTRESOURCEW(Id), IconGroupType)) {
+    if (auto* Directory = static_cast<BYTE*>(LockResource(LoadResource(Instance, Group))))
+      Entry = LookupIconIdFromDirectoryEx(Directory, TRUE, Size, Size, LR_DEFAULTCOLOR);
+  }
+  const HRSRC Found = Entry ? FindResourceW(Instance, MAKEINTRESOURCEW(Entry), IconType) : nullptr;
+  const auto* Bits =
+      Found ? static_cast<const BYTE*>(LockResource(LoadResource(Instance, Found))) : nullptr;
+  const size_t PixelBytes = static_cast<size_t>(Size) * static_cast<size_t>(Size) * 4;
+  BITMAPINFOHEADER Header{};
+  if (Bits && SizeofResource(Instance, Found) >= sizeof Header + PixelBytes)
+    std::memcpy(&Header, Bits, sizeof Header);
+  if (Header.biSize == sizeof Header && Header.biWidth == Size && Header.biHeight == 2 * Size &&
+      Header.biBitCount == 32 && Header.biCompression == BI_RGB) {
+    void* Pixels = nullptr;
+    BITMAPINFO Info{};
+    Info.bmiHeader = Header;
+    Info.bmiHeader.biHeight = Size;
+    Info.bmiHeader.biSizeImage = 0;
+    if (HBITMAP Bitmap = CreateDIBSection(nullptr, &Info, DIB_RGB_COLORS, &Pixels, nullptr, 0)) {
+      std::memcpy(Pixels, Bits + sizeof Header, PixelBytes);
+      const int At = ImageList_Add(List, Bitmap, nullptr);
+      DeleteObject(Bitmap);
+      return At >= 0;
+    }
+  }
+  // Another form or size: through an icon, scaled by the system.
+  HICON Icon = ResourceIcon(Id, Size);
+  const int At = ImageList_AddIcon(List, Icon);
+  if (Icon) DestroyIcon(Icon);
+  return Icon && At >= 0;
 }
 
 SIZE BitmapSize(HBITMAP Bitmap) {

@@ -25,5 +25,8 @@ HBITMAP DecodePicture(const std::string& Data, COLORREF Background, int MaxWidth
 // A picture of the resources as an icon of Size x Size pixels (its nearest size, scaled
 // when it has no such size); null when missing.
 HICON ResourceIcon(int Id, int Size);
+// Adds the picture Id of the resources to List (32-bit colour with alpha, no mask), at
+// Size x Size pixels; false when it could not.
+bool AddResourcePicture(HIMAGELIST List, int Id, int Size);
 // The size of a bitmap.
 SIZE BitmapSize(HBITMAP Bitmap);
