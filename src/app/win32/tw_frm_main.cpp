@@ -275,7 +275,8 @@ void TFrmMain::TranslateForm(bool Retranslate) {
   // The heading is formatted with the product's name; the name itself stays.
   SetWindowTextW(gbRunCleaner, Wide(RunCleanerCaption("Tidewell")).c_str());
   SetAccessibleName(lvDrives, WithoutAccelerator(WindowText(gbRunCleaner)));
-  DrawMenuBar(FHandle);
+  // The menu bar is measured again only when its texts changed.
+  if (TextsChanged()) DrawMenuBar(FHandle);
 }
 
 void TFrmMain::ApplyFonts() {

@@ -475,10 +475,19 @@ bool TTWWinWindow::TranslateTexts(bool Retranslate) {
   const std::string Language = CurrentLanguage();
   // A later pass before any first one, or in the language of the last pass, does nothing.
   if (Retranslate && (!FTranslated || Language == FLanguage)) return false;
-  for (const TText& T : FTexts) T.Set(Wide(Translate(T.English)));
+  // The first pass leaves what already shows its design text and the fonts the controls
+  // were made with: each change costs the window a redraw before it is first shown.
+  FTextsChanged = false;
+  for (const TText& T : FTexts) {
+    const std::string Text = Translate(T.English);
+    if (Retranslate || Text != T.English) {
+      T.Set(Wide(Text));
+      FTextsChanged = true;
+    }
+  }
   FTranslated = true;
   FLanguage = Language;
-  ApplyFonts();
+  if (Retranslate) ApplyFonts();
   return true;
 }
 

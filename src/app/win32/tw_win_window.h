@@ -101,6 +101,8 @@ class TTWWinWindow {
   // TranslateForm: false the first time; later only when the language changed. Returns
   // whether texts were set; afterwards the fonts follow the language too.
   bool TranslateTexts(bool Retranslate);
+  // Whether the last pass changed any text the window showed.
+  bool TextsChanged() const { return FTextsChanged; }
   // Gives every control its font again (after a change of the fonts).
   virtual void ApplyFonts();
 
@@ -134,6 +136,7 @@ class TTWWinWindow {
   };
   std::vector<TText> FTexts;
   bool FTranslated = false;
+  bool FTextsChanged = false;
   std::string FLanguage;
   std::vector<HWND> FControls;
   std::map<HWND, RECT> FDesignRects;  // in design pixels, client coordinates
