@@ -4,8 +4,10 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "app/globals.h"
@@ -308,6 +310,30 @@ void TFrmSelect::ShowMethodText(const std::string& Text, bool Permanent) {
   PlaceControls();
 }
 
+namespace {
+
+// The Save dialog's library is loaded when the dialog is first asked for, from the system
+// folder: most runs never save a list, and loading it with the program delays the main
+// window's first paint.
+BOOL ShowSaveDialog(OPENFILENAMEW* Dialog) {
+  using TGetSaveFileName = BOOL(WINAPI*)(OPENFILENAMEW*);
+  static const TGetSaveFileName Function = []() -> TGetSaveFileName {
+    wchar_t Folder[MAX_PATH];
+    const UINT N = GetSystemDirectoryW(Folder, MAX_PATH);
+    if (N == 0 || N >= MAX_PATH) return nullptr;
+    const HMODULE Library = LoadLibraryW((std::wstring(Folder, N) + L"\\comdlg32.dll").c_str());
+    if (!Library) return nullptr;
+    const FARPROC Found = GetProcAddress(Library, "GetSaveFileNameW");
+    TGetSaveFileName F = nullptr;
+    static_assert(sizeof F == sizeof Found);
+    std::memcpy(&F, &Found, sizeof F);
+    return F;
+  }();
+  return Function && Function(Dialog);
+}
+
+}  // namespace
+
 bool TFrmSelect::AskListFile(std::string& HostPath, TTWListFormat& Format) {
   // The system's Save dialog: it asks before it replaces a file, and the list is written
   // to exactly the name it returns (no extension is added behind the user's back).
@@ -327,7 +353,7 @@ bool TFrmSelect::AskListFile(std::string& HostPath, TTWListFormat& Format) {
   Dialog.lpstrTitle = Title.c_str();
   Dialog.Flags =
       OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-  if (!GetSaveFileNameW(&Dialog) || File[0] == L'\0') return false;
+  if (!ShowSaveDialog(&Dialog) || File[0] == L'\0') return false;
   HostPath = SystemTextOrUnmatchable(File.data());
   Format = ReviewListFormatOf(HostPath,
                               Dialog.nFilterIndex == 2 ? TTWListFormat::Json : TTWListFormat::Csv);
