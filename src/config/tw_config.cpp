@@ -568,7 +568,10 @@ TTWConfig::TTWConfig(std::string FileName_, bool MakeFolder_)
 void TTWConfig::Reset() {
   DetectBrowsers();
   FillDefaults(Defaults);
-  FillDefaults(Current);
+  // The same values, without asking the system about its drives a second time; the drive
+  // list keeps the room FillDefaults gives it.
+  Current = Defaults;
+  Current.Drives.Entries.reserve(Defaults.Drives.Entries.capacity());
 }
 
 void TTWConfig::DetectBrowsers() {
