@@ -5,7 +5,9 @@
 #include <objbase.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
+#include <string>
 
 #include "app/tw_i18n.h"
 #include "app/tw_settings_notice.h"
@@ -29,6 +31,24 @@ std::string ShownSettingsText(const std::string& Text) {
 void ShowLocalisationProblem(const std::string& Title, const std::string& Text) {
   HWND Owner = GetActiveWindow();
   MessageBoxW(Owner, ShownWide(Text).c_str(), Wide(Title).c_str(), MB_OK | MB_ICONWARNING);
+}
+
+// Loads, on a thread of its own, the system libraries the main window needs only late in
+// its making: the picture decoders for the logo, the accessibility services and the
+// blending of pictures. Loading them is mostly waiting, which then overlaps the making of
+// the window's frame.
+DWORD WINAPI LoadLibrariesProc(LPVOID) {
+  wchar_t Folder[MAX_PATH];
+  const UINT N = GetSystemDirectoryW(Folder, MAX_PATH);
+  if (N == 0 || N >= MAX_PATH) return 0;
+  for (const wchar_t* Name : {L"\\msimg32.dll", L"\\windowscodecs.dll", L"\\oleacc.dll"})
+    LoadLibraryW((std::wstring(Folder, N) + Name).c_str());
+  return 0;
+}
+
+void PreloadLibraries() {
+  const HANDLE Thread = CreateThread(nullptr, 0, LoadLibrariesProc, nullptr, 0, nullptr);
+  if (Thread) CloseHandle(Thread);
 }
 
 }  // namespace
@@ -100,6 +120,7 @@ int TidewellWinMain(const std::vector<std::string>& Args, const TTWWinStartupOpt
 
   // The main window; the others read what it loaded and are built the first time they
   // are needed.
+  PreloadLibraries();
   step("CreateFrmMain");
   auto Main = std::make_unique<TFrmMain>();
   FrmMain = Main.get();
