@@ -92,18 +92,6 @@ bool Decode(const BYTE* Data, size_t Size, int MaxWidth, int MaxHeight, std::vec
   return true;
 }
 
-// A top-down 32-bit bitmap with Bits for its pixels.
-HBITMAP MakeDib(UINT Width, UINT Height, void** Bits) {
-  BITMAPINFO Info{};
-  Info.bmiHeader.biSize = sizeof Info.bmiHeader;
-  Info.bmiHeader.biWidth = static_cast<LONG>(Width);
-  Info.bmiHeader.biHeight = -static_cast<LONG>(Height);
-  Info.bmiHeader.biPlanes = 1;
-  Info.bmiHeader.biBitCount = 32;
-  Info.bmiHeader.biCompression = BI_RGB;
-  return CreateDIBSection(nullptr, &Info, DIB_RGB_COLORS, Bits, nullptr, 0);
-}
-
 }  // namespace
 
 HBITMAP DecodePicture(const std::string& Data, COLORREF Background, int MaxWidth, int MaxHeight,
@@ -116,7 +104,7 @@ HBITMAP DecodePicture(const std::string& Data, COLORREF Background, int MaxWidth
     return nullptr;
   }
   void* Bits = nullptr;
-  HBITMAP Bitmap = MakeDib(W, H, &Bits);
+  HBITMAP Bitmap = MakeDib(static_cast<int>(W), static_cast<int>(H), &Bits);
   if (!Bitmap) {
     Why = "Not enough memory for the picture.";
     return nullptr;
@@ -176,6 +164,17 @@ bool AddResourcePicture(HIMAGELIST List, int Id, int Size) {
   const int At = ImageList_AddIcon(List, Icon);
   if (Icon) DestroyIcon(Icon);
   return Icon && At >= 0;
+}
+
+HBITMAP MakeDib(int Width, int Height, void** Bits) {
+  BITMAPINFO Info{};
+  Info.bmiHeader.biSize = sizeof Info.bmiHeader;
+  Info.bmiHeader.biWidth = Width;
+  Info.bmiHeader.biHeight = -Height;
+  Info.bmiHeader.biPlanes = 1;
+  Info.bmiHeader.biBitCount = 32;
+  Info.bmiHeader.biCompression = BI_RGB;
+  return CreateDIBSection(nullptr, &Info, DIB_RGB_COLORS, Bits, nullptr, 0);
 }
 
 SIZE BitmapSize(HBITMAP Bitmap) {

@@ -28,5 +28,8 @@ HICON ResourceIcon(int Id, int Size);
 // Adds the picture Id of the resources to List (32-bit colour with alpha, no mask), at
 // Size x Size pixels; false when it could not.
 bool AddResourcePicture(HIMAGELIST List, int Id, int Size);
+// A top-down 32-bit bitmap of Width x Height pixels, Bits pointing at them; null when
+// there is no memory for it.
+HBITMAP MakeDib(int Width, int Height, void** Bits);
 // The size of a bitmap.
 SIZE BitmapSize(HBITMAP Bitmap);

@@ -20,15 +20,9 @@ constexpr COLORREF kBack = RGB(10, 200, 30);
 // The pixels (0x00RRGGBB) of what Draw paints over a Width x Height field of kBack.
 template <class TDraw>
 std::vector<unsigned> Painted(int Width, int Height, TDraw Draw) {
-  BITMAPINFO Info{};
-  Info.bmiHeader.biSize = sizeof Info.bmiHeader;
-  Info.bmiHeader.biWidth = Width;
-  Info.bmiHeader.biHeight = -Height;
-  Info.bmiHeader.biPlanes = 1;
-  Info.bmiHeader.biBitCount = 32;
   void* Bits = nullptr;
   HDC Dc = CreateCompatibleDC(nullptr);
-  HBITMAP Bitmap = CreateDIBSection(Dc, &Info, DIB_RGB_COLORS, &Bits, nullptr, 0);
+  HBITMAP Bitmap = MakeDib(Width, Height, &Bits);
   HGDIOBJ Old = SelectObject(Dc, Bitmap);
   HBRUSH Brush = CreateSolidBrush(kBack);
   RECT All{0, 0, Width, Height};

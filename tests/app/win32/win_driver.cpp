@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "app/win32/tw_win_picture.h"
 #include "app/win32/tw_win_window.h"
 
 namespace twd {
@@ -226,14 +227,8 @@ bool SavePicture(HWND Window, const std::wstring& File) {
   if (W <= 0 || H <= 0) return false;
   HDC Screen = GetDC(nullptr);
   HDC Mem = CreateCompatibleDC(Screen);
-  BITMAPINFO Info{};
-  Info.bmiHeader.biSize = sizeof Info.bmiHeader;
-  Info.bmiHeader.biWidth = W;
-  Info.bmiHeader.biHeight = -H;
-  Info.bmiHeader.biPlanes = 1;
-  Info.bmiHeader.biBitCount = 32;
   void* Bits = nullptr;
-  HBITMAP Bitmap = CreateDIBSection(Screen, &Info, DIB_RGB_COLORS, &Bits, nullptr, 0);
+  HBITMAP Bitmap = MakeDib(W, H, &Bits);
   HGDIOBJ Old = SelectObject(Mem, Bitmap);
   BitBlt(Mem, 0, 0, W, H, Screen, R.left, R.top, SRCCOPY | CAPTUREBLT);
   SelectObject(Mem, Old);
