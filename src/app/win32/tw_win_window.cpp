@@ -477,17 +477,18 @@ bool TTWWinWindow::TranslateTexts(bool Retranslate) {
   if (Retranslate && (!FTranslated || Language == FLanguage)) return false;
   // The first pass leaves what already shows its design text and the fonts the controls
   // were made with: each change costs the window a redraw before it is first shown.
+  const bool First = !FTranslated;
   FTextsChanged = false;
   for (const TText& T : FTexts) {
     const std::string Text = Translate(T.English);
-    if (Retranslate || Text != T.English) {
+    if (!First || Text != T.English) {
       T.Set(Wide(Text));
       FTextsChanged = true;
     }
   }
   FTranslated = true;
   FLanguage = Language;
-  if (Retranslate) ApplyFonts();
+  if (!First) ApplyFonts();
   return true;
 }
 
